@@ -1,0 +1,34 @@
+// The candidate list of cells from which birth, wandering and flight choose one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace ants {
+
+struct CandidateList {
+  std::array<uint8_t, 16> column;
+  std::array<uint8_t, 16> row;
+  uint8_t n = 0;
+
+  void Add(int cellColumn, int cellRow) {
+    column[n] = static_cast<uint8_t>(cellColumn);
+    row[n] = static_cast<uint8_t>(cellRow);
+    ++n;
+  }
+};
+
+// The index (from 0) of the entry chosen from a list of n >= 1 entries. The draw never picks
+// the last of two or more entries; runs are reproduced by exactly this rule.
+uint8_t DrawCandidate(uint8_t n);
+
+struct Offset {
+  int8_t dx;
+  int8_t dy;
+};
+
+// The eight neighbours in the order in which birth and wandering consider them.
+inline constexpr std::array<Offset, 8> kNeighbourOrder{{
+    {-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {-1, 0}}};
+
+}  // namespace ants

@@ -1,0 +1,52 @@
+#include <cstdlib>
+
+#include "ants/ant.h"
+#include "ants/candidates.h"
+#include "world/world.h"
+
+namespace ants {
+
+namespace {
+
+struct StepChoice {
+  Offset preferred;
+  Offset alternative;
+};
+
+// Straight while one distance is at least twice the other, diagonal in between; a zero
+// difference counts as positive.
+StepChoice ChooseSteps(int dx, int dy) {
+  int a = std::abs(dx);
+  int b = std::abs(dy);
+  auto sx = static_cast<int8_t>(dx >= 0 ? 1 : -1);
+  auto sy = static_cast<int8_t>(dy >= 0 ? 1 : -1);
+  Offset straightX{sx, 0};
+  Offset straightY{0, sy};
+  Offset diagonal{sx, sy};
+  if (a >= b) return a >= 2 * b ? StepChoice{straightX, diagonal} : StepChoice{diagonal, straightX};
+  return 2 * a > b ? StepChoice{diagonal, straightY} : StepChoice{straightY, diagonal};
+}
+
+}  // namespace
+
+void Ant::StepToward(uint8_t goalColumn, uint8_t goalRow, uint8_t urgency) {
+  bool twoSteps = targetDistance > 2 && energy > 10 && std::abs(20 - age) < 10 && urgency > 24;
+  uint8_t steps = twoSteps ? 2 : 1;
+  for (uint8_t step = 0; step < steps; ++step) {
+    StepChoice choice = ChooseSteps(goalColumn - x, goalRow - y);
+    Offset taken = choice.preferred;
+    if (world::Blocked(x + taken.dx, y + taken.dy)) {
+      taken = choice.alternative;
+      if (world::Blocked(x + taken.dx, y + taken.dy)) continue;
+    }
+    auto column = static_cast<uint8_t>(x + taken.dx);
+    auto row = static_cast<uint8_t>(y + taken.dy);
+    energy = static_cast<uint8_t>(energy - steps);
+    world::MoveCell(x, y, column, row, world::kAnt, world::SpeciesColour[species],
+                    world::kAntGlyph);
+    x = column;
+    y = row;
+  }
+}
+
+}  // namespace ants

@@ -106,6 +106,10 @@ struct TextFile {
   std::string buffer;
   std::size_t readPosition = 0;
   bool endOfText = false;
+  bool writing = false;
+  // Files are numbered 1, 2, ... in the order they are opened or created; the run-time error
+  // report names a file by this number.
+  uint16_t number = 0;
 };
 
 // Opens an existing file; failure (missing, unreadable, a folder) returns false, never stops.

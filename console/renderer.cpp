@@ -1,0 +1,132 @@
+#include "console/renderer.h"
+
+#include <charconv>
+
+#include "console/code_page_437.h"
+
+namespace console {
+
+namespace {
+
+// Runs of unchanged cells at most this long are rewritten instead of skipped with an escape.
+constexpr int kLongestRewrite = 3;
+
+bool IsBlank(uint8_t code) {
+  return code == ' ' || code == 0 || code == 255;
+}
+
+bool Blinks(uint8_t colour) {
+  return colour != kNormalColour && (colour & kBlink) != 0;
+}
+
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+void ClearAll(ShownScreen& shown, std::string& out) {
+  out += "\x1b[0m\x1b[H\x1b[2J";
+  for (auto& row : shown.cells) row.fill(Cell{' ', kNormalColour});
+  shown.known = true;
+  shown.column = 0;
+  shown.row = 0;
+  shown.colour = kNormalColour;
+}
+
+void SetColour(uint8_t colour, ShownScreen& shown, std::string& out) {
+  if (colour == shown.colour) return;
+  out += "\x1b[";
+  if (shown.colour == kUnknownColour) {
+    out += Blinks(colour) ? "0;5;" : "0;";
+  } else if (Blinks(colour) != Blinks(shown.colour)) {
+    out += Blinks(colour) ? "5;" : "25;";
+  }
+  AppendNumber(out, AnsiForeground(colour));
+  out += 'm';
+  shown.colour = colour;
+}
+
+// Writes one cell at the cursor. In the last column the cursor's place afterwards differs
+// between terminals, so it is forgotten there.
+void DrawCell(Cell cell, ShownScreen& shown, std::string& out) {
+  if (!IsBlank(cell.character)) SetColour(cell.colour, shown, out);
+  out += GlyphOf(IsBlank(cell.character) ? uint8_t{' '} : cell.character);
+  shown.cells[static_cast<std::size_t>(shown.row)][static_cast<std::size_t>(shown.column)] = cell;
+  if (++shown.column == kScreenColumns) shown.column = kUnknown;
+}
+
+// Cells that can be written again at one byte each without a colour change.
+bool CheapToRewrite(const ShownScreen& shown, int from, int to) {
+  const auto& row = shown.cells[static_cast<std::size_t>(shown.row)];
+  for (int column = from; column < to; ++column) {
+    Cell cell = row[static_cast<std::size_t>(column)];
+    bool plain = IsBlank(cell.character) || (cell.character > ' ' && cell.character < 127);
+    if (!plain || (!IsBlank(cell.character) && cell.colour != shown.colour)) return false;
+  }
+  return true;
+}
+
+void MoveTo(int column, int row, ShownScreen& shown, std::string& out) {
+  if (shown.row == row && shown.column == column) return;
+  if (shown.row == row && shown.column != kUnknown && column > shown.column) {
+    int gap = column - shown.column;
+    if (gap <= kLongestRewrite && CheapToRewrite(shown, shown.column, column)) {
+      const auto& cells = shown.cells[static_cast<std::size_t>(row)];
+      while (shown.column < column)
+        DrawCell(cells[static_cast<std::size_t>(shown.column)], shown, out);
+      return;
+    }
+    out += "\x1b[";
+    if (gap > 1) AppendNumber(out, gap);
+    out += 'C';
+  } else {
+    out += "\x1b[";
+    AppendNumber(out, row + 1);
+    if (column > 0) {
+      out += ';';
+      AppendNumber(out, column + 1);
+    }
+    out += 'H';
+  }
+  shown.column = column;
+  shown.row = row;
+}
+
+}  // namespace
+
+bool LooksAlike(Cell a, Cell b) {
+  if (IsBlank(a.character) && IsBlank(b.character)) return true;
+  return a.character == b.character && a.colour == b.colour;
+}
+
+int AnsiForeground(uint8_t colour) {
+  // PC colour order (blue before red) to ANSI order (red before blue).
+  static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  if (colour == kNormalColour) return 39;
+  int base = kAnsiOfPc[colour & 0x07];
+  return (colour & 0x08) != 0 ? 90 + base : 30 + base;
+}
+
+void RenderScreen(const ScreenGrid& wanted, ShownScreen& shown, std::string& out) {
+  if (!shown.known) ClearAll(shown, out);
+  for (int row = 0; row < kScreenRows; ++row) {
+    const auto& wantedRow = wanted[static_cast<std::size_t>(row)];
+    const auto& shownRow = shown.cells[static_cast<std::size_t>(row)];
+    for (int column = 0; column < kScreenColumns; ++column) {
+      Cell cell = wantedRow[static_cast<std::size_t>(column)];
+      if (LooksAlike(cell, shownRow[static_cast<std::size_t>(column)])) continue;
+      MoveTo(column, row, shown, out);
+      DrawCell(cell, shown, out);
+    }
+  }
+}
+
+void RenderCursor(int column, int row, bool visible, ShownScreen& shown, std::string& out) {
+  if (visible) MoveTo(column, row, shown, out);
+  if (shown.cursorVisible == static_cast<int>(visible)) return;
+  out += visible ? "\x1b[?25h" : "\x1b[?25l";
+  shown.cursorVisible = visible;
+}
+
+}  // namespace console

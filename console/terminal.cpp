@@ -1,0 +1,228 @@
+#include "console/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "console/console_state.h"
+#include "console/key_decoder.h"
+#include "console/renderer.h"
+#include "console/signals.h"
+#include "console/terminal_mode.h"
+
+namespace console::terminal {
+
+namespace {
+
+constexpr int kInput = STDIN_FILENO;
+constexpr int kOutput = STDOUT_FILENO;
+// How long the rest of an escape sequence may take before a lone Esc counts as the key.
+constexpr int kEscapeWaitMilliseconds = 50;
+// Time given to the terminal to act on the resize request before the message appears.
+constexpr int kResizeGraceMilliseconds = 200;
+constexpr int kWaitForever = -1;
+
+struct Size {
+  int columns;
+  int rows;
+};
+
+ShownScreen shown;
+std::string output;
+std::string pendingInput;
+Size size{kScreenColumns, kScreenRows};
+
+Size QuerySize() {
+  winsize window{};
+  if (::ioctl(kOutput, TIOCGWINSZ, &window) != 0 || window.ws_col == 0) {
+    return {kScreenColumns, kScreenRows};
+  }
+  return {window.ws_col, window.ws_row};
+}
+
+bool LargeEnough(Size candidate) {
+  return candidate.columns >= kScreenColumns && candidate.rows >= kScreenRows;
+}
+
+void Send(std::string_view bytes) {
+  if (WriteAll(kOutput, bytes)) return;
+  int osError = errno;
+  StopWithReport(ErrorNumberForOsError(osError, false), Operation::TerminalOutput, kConsoleDevice,
+                 "terminal", osError);
+}
+
+// Waits for a signal to arrive through the wake pipe; false when the time ran out first.
+bool WaitForWake(int milliseconds) {
+  pollfd wake{signals::WakeDescriptor(), POLLIN, 0};
+  int ready = ::poll(&wake, wake.fd >= 0 ? 1 : 0, milliseconds);
+  if (ready <= 0) return false;
+  signals::DrainWake();
+  CheckBreak();
+  return true;
+}
+
+void NoteResize() {
+  if (!signals::resized) return;
+  signals::resized = 0;
+  size = QuerySize();
+  shown.known = false;
+}
+
+void ShowTooSmall() {
+  std::string message =
+      "\x1b[0m\x1b[H\x1b[2J\x1b[?7hTarvolin needs a terminal of 80 x 50; this one is " +
+      std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+      ". Enlarge it, or press Ctrl-C to quit.\x1b[?7l";
+  Send(message);
+  shown.known = false;
+  shown.colour = kUnknownColour;
+}
+
+// Paused: nothing runs until the terminal is large enough or the user breaks.
+void WaitUntilLargeEnough() {
+  Send("\x1b[8;50;80t");
+  if (WaitForWake(kResizeGraceMilliseconds)) NoteResize();
+  while (!LargeEnough(size)) {
+    ShowTooSmall();
+    WaitForWake(kWaitForever);
+    signals::resized = 1;
+    NoteResize();
+  }
+}
+
+void Render(Cursor cursor) {
+  output.clear();
+  RenderScreen(virtualScreen.cells, shown, output);
+  RenderCursor(virtualScreen.column, virtualScreen.row, cursor == Cursor::Shown, shown, output);
+}
+
+void DecodePending(bool inputMayContinue) {
+  DecodedKeys decoded = DecodeKeys(pendingInput, inputMayContinue);
+  pendingInput.erase(0, decoded.consumed);
+  QueueKeyCodes(decoded.keys);
+}
+
+[[noreturn]] void StopOnKeyboard(int osError, std::string_view reason) {
+  StopWithReport(kReadError, Operation::KeyboardInput, kConsoleDevice, "keyboard", osError, reason);
+}
+
+void ReadInput() {
+  char bytes[256];
+  ssize_t got = ::read(kInput, bytes, sizeof bytes);
+  if (got == 0) StopOnKeyboard(0, "the terminal closed its input");
+  if (got < 0) {
+    if (errno == EINTR || errno == EAGAIN) return;
+    StopOnKeyboard(errno, {});
+  }
+  pendingInput.append(bytes, static_cast<std::size_t>(got));
+  DecodePending(true);
+}
+
+bool InputReady(int milliseconds) {
+  pollfd input{kInput, POLLIN, 0};
+  int ready = ::poll(&input, 1, milliseconds);
+  return ready > 0;
+}
+
+void RestoreAtExit() {
+  Close();
+}
+
+}  // namespace
+
+void Open() {
+  if (!EnterMode()) {
+    int osError = errno;
+    RestoreMode();
+    StopWithReport(ErrorNumberForOsError(osError, false), Operation::TerminalSetup, kConsoleDevice,
+                   "terminal", osError);
+  }
+  terminalOpen = true;
+  signals::InstallTerminal();
+  static bool exitHookSet = false;
+  if (!exitHookSet) {
+    std::atexit(RestoreAtExit);
+    exitHookSet = true;
+  }
+  shown = ShownScreen{};
+  size = QuerySize();
+}
+
+void InstallHeadlessSignals() {
+  signals::InstallCommon();
+}
+
+void Flush(Cursor cursor) {
+  NoteResize();
+  if (!LargeEnough(size)) WaitUntilLargeEnough();
+  Render(cursor);
+  if (!output.empty()) Send(output);
+}
+
+void FlushForStop() {
+  NoteResize();
+  if (!LargeEnough(size)) return;
+  Render(Cursor::Hidden);
+  WriteAll(kOutput, output);
+}
+
+void Close() {
+  if (!terminalOpen) return;
+  terminalOpen = false;
+  signals::RestoreDefaults();
+  RestoreMode();
+}
+
+bool PollKeys() {
+  if (InputReady(0)) ReadInput();
+  return KeysQueued() || !pendingInput.empty();
+}
+
+void WaitForKeys() {
+  while (!KeysQueued()) {
+    pollfd waits[2] = {{kInput, POLLIN, 0}, {signals::WakeDescriptor(), POLLIN, 0}};
+    int timeout = pendingInput.empty() ? kWaitForever : kEscapeWaitMilliseconds;
+    int ready = ::poll(waits, 2, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      StopOnKeyboard(errno, {});
+    }
+    if (waits[1].revents != 0) {
+      signals::DrainWake();
+      CheckBreak();
+      if (signals::resized) Flush(Cursor::Shown);
+    }
+    if (waits[0].revents != 0) {
+      ReadInput();
+    } else if (ready == 0) {
+      DecodePending(false);
+    }
+  }
+}
+
+void Sleep(uint16_t milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return;
+    if (WaitForWake(static_cast<int>(left)) && terminalOpen && signals::resized) {
+      Flush(Cursor::Hidden);
+    }
+  }
+}
+
+void Reset() {
+  terminalOpen = false;
+  signals::RestoreDefaults();
+  shown = ShownScreen{};
+  pendingInput.clear();
+  size = {kScreenColumns, kScreenRows};
+}
+
+}  // namespace console::terminal

@@ -1,0 +1,77 @@
+#include "console/terminal_mode.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string_view>
+
+#include "console/console_state.h"
+
+namespace console::terminal {
+
+namespace {
+
+constexpr int kInput = STDIN_FILENO;
+constexpr int kOutput = STDOUT_FILENO;
+
+// Alternate screen, cursor hidden, autowrap off; undone in the reverse order, colours first.
+constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+termios savedMode{};
+termios rawMode{};
+volatile std::sig_atomic_t modeEntered = 0;
+volatile std::sig_atomic_t modeSuspended = 0;
+
+termios MakeRaw(termios mode) {
+  // No echo, every key at once, no literal-next key. ISIG stays: Ctrl-C, Ctrl-\ and Ctrl-Z
+  // remain signals.
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  // Ctrl-S and Ctrl-Q are keys, Enter arrives as CR, bytes keep their eighth bit.
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+void Leave() {
+  WriteAll(kOutput, kLeaveScreen);
+  ::tcsetattr(kInput, TCSANOW, &savedMode);
+}
+
+}  // namespace
+
+bool EnterMode() {
+  if (::tcgetattr(kInput, &savedMode) != 0) return false;
+  rawMode = MakeRaw(savedMode);
+  if (::tcsetattr(kInput, TCSADRAIN, &rawMode) != 0) return false;
+  modeEntered = 1;
+  return WriteAll(kOutput, kEnterScreen);
+}
+
+void RestoreMode() {
+  if (!modeEntered) return;
+  modeEntered = 0;
+  Leave();
+}
+
+void RestoreModeFromSignal() {
+  RestoreMode();
+}
+
+void SuspendModeFromSignal() {
+  if (!modeEntered) return;
+  RestoreMode();
+  modeSuspended = 1;
+}
+
+void EnterModeFromSignal() {
+  if (!modeSuspended) return;
+  modeSuspended = 0;
+  ::tcsetattr(kInput, TCSANOW, &rawMode);
+  WriteAll(kOutput, kEnterScreen);
+  modeEntered = 1;
+}
+
+}  // namespace console::terminal

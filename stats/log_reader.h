@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stats/log_record.h"
+
+enum class LogEvent {
+  kRecord,   // one ant's record of the current turn
+  kTurnEnd,  // the turn separator: the current turn is complete
+  kEnd,      // the end of the file; a turn not closed by its separator is left out
+  kFault,    // the file cannot be read or holds a line that does not belong in a turn log
+};
+
+// Reads a turn log in one streaming pass, in blocks, holding at most one block and one line.
+// The file may still be growing: a line cut short at the end is taken for a write in progress.
+class LogReader {
+ public:
+  static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+  // Longest line a log line can be, without its line end.
+  static constexpr std::size_t kMaxLineLength = 255;
+
+  explicit LogReader(std::size_t blockSize = kDefaultBlockSize);
+  ~LogReader();
+  LogReader(const LogReader&) = delete;
+  LogReader& operator=(const LogReader&) = delete;
+
+  // False when the file cannot be opened; Error() then says why.
+  bool Open(const std::string& path);
+  // After kFault, Error() names the file and line; kEnd and kFault repeat once reached.
+  LogEvent Next(LogRecord& record);
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Refill();
+  LogEvent TakeLine(std::string_view line, LogRecord& record);
+  LogEvent TakeLastLine(std::string_view line, LogRecord& record);
+  LogEvent Fail(std::string_view what);
+  LogEvent FailRecord(const RecordFault& fault);
+
+  std::string path_;
+  int fd_ = -1;
+  std::size_t blockSize_;
+  std::vector<char> buffer_;
+  std::size_t lineStart_ = 0;
+  std::size_t dataEnd_ = 0;
+  bool atFileEnd_ = false;
+  std::uint64_t lineNumber_ = 1;
+  bool afterEmptyLine_ = false;
+  std::optional<LogEvent> final_;  // kEnd or kFault once reached
+  std::string error_;
+};

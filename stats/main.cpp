@@ -1,0 +1,23 @@
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stats/options.h"
+#include "stats/run.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  StatsOptions options;
+  std::string error;
+  if (!ParseOptions(arguments, options, error)) {
+    std::fprintf(stderr, "tarvolin-stats: %s\nTry \"tarvolin-stats --help\".\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    const std::string_view usage = UsageText();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    return 0;
+  }
+  return RunStats(options, stdout, stderr);
+}

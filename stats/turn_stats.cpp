@@ -1,0 +1,37 @@
+#include "stats/turn_stats.h"
+
+void CountRecord(TurnStats& stats, const LogRecord& record) {
+  SpeciesTally& tally = stats.species[record.species - 1U];
+  ++tally.living;
+  if (record.newborn) ++tally.newborn;
+  if (record.female == 1) ++tally.readyFemales;
+  if (record.female >= 2) ++tally.pregnantFemales;
+  tally.energySum += record.energy;
+  tally.ageSum += record.age;
+}
+
+std::optional<std::uint64_t> MeanInHundredths(std::uint64_t sum, std::uint32_t count) {
+  if (count == 0) return std::nullopt;
+  return (sum * 200 + count) / (std::uint64_t{2} * count);
+}
+
+bool ForEachTurn(LogReader& reader, const std::function<void(const TurnStats&)>& onTurn) {
+  TurnStats stats;
+  stats.turn = 1;
+  LogRecord record;
+  for (;;) {
+    switch (reader.Next(record)) {
+      case LogEvent::kRecord:
+        CountRecord(stats, record);
+        break;
+      case LogEvent::kTurnEnd:
+        onTurn(stats);
+        stats = TurnStats{.turn = stats.turn + 1, .species = {}};
+        break;
+      case LogEvent::kEnd:
+        return true;
+      case LogEvent::kFault:
+        return false;
+    }
+  }
+}

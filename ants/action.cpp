@@ -10,8 +10,6 @@ uint8_t DrawCandidate(uint8_t n) {
   return static_cast<uint8_t>(k - 1);
 }
 
-// Neighbours on the grid whose mark passes the test, in the neighbour order. A loaded map may
-// lack the wall border, so a neighbour off the grid is never listed.
 template <typename MarkTest>
 static CandidateList ListNeighbours(const Ant& ant, MarkTest qualifies) {
   CandidateList list;
@@ -23,6 +21,15 @@ static CandidateList ListNeighbours(const Ant& ant, MarkTest qualifies) {
     }
   }
   return list;
+}
+
+// Only walls and ants carry the blocked mark, so food and corpses take a newborn.
+CandidateList BirthCells(const Ant& ant) {
+  return ListNeighbours(ant, [](uint8_t mark) { return mark != MarkBlocked; });
+}
+
+CandidateList WanderCells(const Ant& ant) {
+  return ListNeighbours(ant, [](uint8_t mark) { return mark == MarkNone; });
 }
 
 void Ant::AntAct() {
@@ -47,7 +54,7 @@ void Ant::AntAct() {
 }
 
 void Ant::GiveBirth() {
-  CandidateList list = ListNeighbours(*this, [](uint8_t mark) { return mark != MarkBlocked; });
+  CandidateList list = BirthCells(*this);
   female = 1;
   energy = energy <= 2 ? 0 : static_cast<uint8_t>(energy - 2);
   if (list.n == 0) return;
@@ -56,7 +63,7 @@ void Ant::GiveBirth() {
 }
 
 void Ant::Wander() {
-  CandidateList list = ListNeighbours(*this, [](uint8_t mark) { return mark == MarkNone; });
+  CandidateList list = WanderCells(*this);
   if (list.n == 0) return;
   uint8_t k = DrawCandidate(list.n);
   --energy;

@@ -31,4 +31,12 @@ struct Offset {
 inline constexpr std::array<Offset, 8> kNeighbourOrder{{
     {-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {-1, 0}}};
 
+class Ant;
+
+// The cells each behaviour may choose from, built from the ant's marks of this turn. Cells off
+// the grid are never listed: a loaded map may lack the wall border.
+CandidateList BirthCells(const Ant& ant);
+CandidateList WanderCells(const Ant& ant);
+CandidateList FlightCells(const Ant& ant);
+
 }  // namespace ants

@@ -34,22 +34,27 @@ bool Open(uint8_t mark) { return mark == MarkNone || mark == MarkKin; }
 
 }  // namespace
 
-void Ant::Flee() {
+CandidateList FlightCells(const Ant& ant) {
   std::array<bool, 9> open{};  // by direction number 1..8
   for (std::size_t d = 0; d < kFlightDirections.size(); ++d) {
     Offset n = kFlightDirections[d].neighbour;
-    open[d + 1] = Open(marks[MarkIndex(n.dx, n.dy)]);
+    open[d + 1] = Open(ant.marks[MarkIndex(n.dx, n.dy)]);
   }
   CandidateList list;
   for (std::size_t d = 0; d < kFlightDirections.size(); ++d) {
     if (!open[d + 1]) continue;
     for (FlightCell cell : kFlightDirections[d].cells) {
       if (cell.onlyIfClosed != 0 && open[cell.onlyIfClosed]) continue;
-      int column = x + cell.offset.dx;
-      int row = y + cell.offset.dy;
+      int column = ant.x + cell.offset.dx;
+      int row = ant.y + cell.offset.dy;
       if (!world::Blocked(column, row)) list.Add(column, row);
     }
   }
+  return list;
+}
+
+void Ant::Flee() {
+  CandidateList list = FlightCells(*this);
   if (list.n == 0) return;
   uint8_t k = DrawCandidate(list.n);
   StepToward(list.column[k], list.row[k], fear);

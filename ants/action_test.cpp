@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ants/ant.h"
+#include "ants/candidates.h"
+#include "ants/test_world.h"
+#include "console/console.h"
+#include "world/world.h"
+
+namespace ants {
+namespace {
+
+using testing::BuildWorld;
+using testing::PlaceAnt;
+using testing::PopulationList;
+
+using Cell = std::pair<int, int>;
+
+std::vector<Cell> Offsets(const CandidateList& list, const Ant& ant) {
+  std::vector<Cell> offsets;
+  for (uint8_t i = 0; i < list.n; ++i) offsets.push_back({list.column[i] - ant.x, list.row[i] - ant.y});
+  return offsets;
+}
+
+void SetMark(Ant& ant, int dx, int dy, uint8_t value) { ant.marks[MarkIndex(dx, dy)] = value; }
+
+TEST(DrawCandidate, NeverPicksTheLastOfSeveralEntries) {
+  console::testing::Reset();
+  console::FixSeed(99);
+  console::SeedRandomFromClock();
+  EXPECT_EQ(DrawCandidate(1), 0);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(DrawCandidate(2), 0);
+  std::array<int, 3> seen{};
+  for (int i = 0; i < 200; ++i) ++seen[DrawCandidate(3)];
+  EXPECT_GT(seen[0], 0);
+  EXPECT_GT(seen[1], 0);
+  EXPECT_EQ(seen[2], 0);
+  // The draw is RandomBelow(10 * (n - 1)): 0..9 pick the first entry, 10..19 the second.
+  console::testing::ScriptRandom({9, 10, 149});
+  EXPECT_EQ(DrawCandidate(3), 0);
+  EXPECT_EQ(DrawCandidate(3), 1);
+  EXPECT_EQ(DrawCandidate(16), 14);
+}
+
+struct LifeCase {
+  const char* what;
+  uint8_t age;
+  uint8_t energy;
+  uint8_t expectedEnergy;
+};
+
+TEST(AntAct, DiesOfAgeOrHungerAndOtherwisePaysItsUpkeep) {
+  const LifeCase cases[] = {
+      {"energy 1 dies", 10, 1, 0},         {"energy 2 lives on with 1", 10, 2, 1},
+      {"age becoming 46 dies", 45, 200, 0}, {"age becoming 45 lives", 44, 200, 199},
+  };
+  for (const LifeCase& c : cases) {
+    BuildWorld();
+    Ant& ant = PlaceAnt(40, 25, 1);
+    ant.marks.fill(MarkBlocked);  // wandering finds no cell
+    ant.age = c.age;
+    ant.energy = c.energy;
+    ant.AntAct();
+    EXPECT_EQ(ant.energy, c.expectedEnergy) << c.what;
+    EXPECT_EQ(ant.age, c.age + 1) << c.what;
+  }
+}
+
+TEST(AntAct, WanderingWithEnergyTwoEndsDead) {
+  BuildWorld();
+  Ant& ant = PlaceAnt(40, 25, 1);
+  ant.energy = 2;
+  ant.AntAct();
+  EXPECT_EQ(ant.energy, 0);
+  EXPECT_EQ(world::AntAt(ant.x, ant.y), &ant);
+  EXPECT_NE(std::pair(int{ant.x}, int{ant.y}), std::pair(40, 25));
+}
+
+TEST(BirthCells, TakeEveryNeighbourNotBlocked) {
+  BuildWorld();
+  Ant& ant = PlaceAnt(40, 25, 1, 2);
+  std::vector<Cell> all = {{-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {-1, 0}};
+  EXPECT_EQ(Offsets(BirthCells(ant), ant), all);
+  ant.marks.fill(MarkBlocked);
+  SetMark(ant, 0, 1, MarkEnemy);
+  SetMark(ant, -1, 0, MarkKin);
+  EXPECT_EQ(Offsets(BirthCells(ant), ant), (std::vector<Cell>{{0, 1}, {-1, 0}}));
+}
+
+TEST(AntAct, BirthWithTwoCellsUsesTheFirstOnFoodAndPaysTwo) {
+  BuildWorld();
+  world::MapCell(40, 26) = world::kFood;
+  Ant& mother = PlaceAnt(40, 25, 2, 2);
+  mother.marks.fill(MarkBlocked);
+  SetMark(mother, 0, 1, MarkNone);
+  SetMark(mother, -1, 0, MarkEnemy);
+  mother.energy = 20;
+  mother.AntAct();
+  EXPECT_EQ(mother.female, 1);
+  EXPECT_EQ(mother.energy, 17);
+  std::vector<Ant*> list = PopulationList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->x, 40);
+  EXPECT_EQ(list[0]->y, 26);
+  EXPECT_EQ(list[0]->species, 2);
+  EXPECT_EQ(world::MapCell(40, 26), 'm');
+}
+
+TEST(AntAct, BirthWithNoCellStillCostsAndAMotherWithThreeEnergyDies) {
+  BuildWorld();
+  Ant& mother = PlaceAnt(40, 25, 1, 2);
+  mother.marks.fill(MarkBlocked);
+  mother.energy = 3;
+  mother.AntAct();
+  EXPECT_EQ(mother.female, 1);
+  EXPECT_EQ(mother.energy, 0);
+  EXPECT_EQ(PopulationList().size(), 1u);
+}
+
+TEST(AntAct, BirthWithEightCellsDrawsAmongTheFirstSeven) {
+  BuildWorld();
+  Ant& mother = PlaceAnt(40, 25, 1, 2);
+  console::testing::ScriptRandom({69, 5});  // the cell draw (entry 7 of 8), then the sex
+  mother.AntAct();
+  EXPECT_EQ(mother.female, 1);
+  ASSERT_EQ(PopulationList().size(), 2u);
+  EXPECT_EQ(Population->ant->x, 41);  // entry 7 is (+1, 0)
+  EXPECT_EQ(Population->ant->y, 25);
+  EXPECT_EQ(Population->ant->female, 0);
+}
+
+TEST(AntAct, PregnancyCountsDownAndTheAntStillActs) {
+  for (auto [before, after] : {std::pair{4, 3}, {3, 2}}) {
+    BuildWorld();
+    Ant& ant = PlaceAnt(40, 25, 1, static_cast<uint8_t>(before));
+    ant.marks.fill(MarkBlocked);
+    SetMark(ant, 0, -1, MarkNone);
+    ant.AntAct();
+    EXPECT_EQ(ant.female, after);
+    EXPECT_EQ(ant.y, 24);
+    EXPECT_EQ(ant.energy, 28);
+  }
+}
+
+TEST(WanderCells, TakeOnlyUnmarkedNeighbours) {
+  BuildWorld();
+  Ant& ant = PlaceAnt(40, 25, 1);
+  SetMark(ant, -1, -1, MarkEnemy);
+  SetMark(ant, 0, -1, MarkKin);
+  SetMark(ant, 1, -1, MarkBlocked);
+  EXPECT_EQ(Offsets(WanderCells(ant), ant),
+            (std::vector<Cell>{{-1, 1}, {0, 1}, {1, 1}, {1, 0}, {-1, 0}}));
+}
+
+TEST(AntAct, WanderingOntoFoodWithOneCandidateAndFearDoesNotFlee) {
+  BuildWorld();
+  world::MapCell(39, 25) = world::kFood;
+  Ant& ant = PlaceAnt(40, 25, 1);
+  ant.marks.fill(MarkBlocked);
+  SetMark(ant, -1, 0, MarkNone);
+  ant.fear = 150;
+  ant.AntAct();
+  EXPECT_EQ(ant.x, 39);
+  EXPECT_EQ(ant.energy, 28);
+  EXPECT_EQ(world::MapCell(39, 25), 'm');
+  EXPECT_EQ(world::MapCell(40, 25), '.');
+  EXPECT_EQ(world::AntAt(39, 25), &ant);
+  EXPECT_EQ(console::testing::CellAt(40, 25).character, ' ');
+}
+
+TEST(FlightCells, EveryDirectionOpenListsSixteenCellsInOrder) {
+  BuildWorld();
+  Ant& ant = PlaceAnt(40, 25, 1);
+  std::vector<Cell> expected = {{-2, -2}, {-2, -1}, {-1, -2}, {1, -2}, {0, -2}, {2, -2},
+                                {2, -1},  {-2, 2},  {-2, 1},  {-1, 2}, {1, 2},  {0, 2},
+                                {2, 2},   {2, 1},   {2, 0},   {-2, 0}};
+  EXPECT_EQ(Offsets(FlightCells(ant), ant), expected);
+  ant.marks.fill(MarkKin);
+  EXPECT_EQ(Offsets(FlightCells(ant), ant), expected);
+}
+
+TEST(FlightCells, ClosedDirectionsHandTheirSharedCellsOn) {
+  BuildWorld();
+  Ant& ant = PlaceAnt(40, 25, 1);
+  ant.marks.fill(MarkBlocked);
+  SetMark(ant, 0, -1, MarkNone);  // direction 2, with 1 and 3 closed
+  SetMark(ant, 1, 0, MarkKin);    // direction 7, with 3 and 6 closed
+  EXPECT_EQ(Offsets(FlightCells(ant), ant),
+            (std::vector<Cell>{{1, -2}, {0, -2}, {-1, -2}, {2, -1}, {2, 0}, {2, 1}}));
+}
+
+TEST(FlightCells, ASharedWallIsExaminedOnceAndAntsAreSkipped) {
+  BuildWorld();
+  world::MapCell(39, 23) = world::kWall;  // (-1, -2), under direction 1
+  PlaceAnt(38, 25, 2);                    // (-2, 0)
+  world::MapCell(42, 23) = world::kCorpse;  // (+2, -2) is listed
+  Ant& ant = PlaceAnt(40, 25, 1);
+  std::vector<Cell> offsets = Offsets(FlightCells(ant), ant);
+  EXPECT_EQ(offsets.size(), 14u);
+  EXPECT_EQ(std::count(offsets.begin(), offsets.end(), Cell{-1, -2}), 0);
+  EXPECT_EQ(std::count(offsets.begin(), offsets.end(), Cell{-2, 0}), 0);
+  EXPECT_EQ(std::count(offsets.begin(), offsets.end(), Cell{2, -2}), 1);
+}
+
+TEST(AntAct, FlightNeedsATargetAndStaysWhenEverythingIsClosed) {
+  BuildWorld();
+  Ant& ant = PlaceAnt(40, 25, 1);
+  ant.will = 10;
+  ant.targetX = 45;
+  ant.targetY = 25;
+  ant.targetDistance = 5;
+  ant.fear = 101;
+  for (int i = 0; i < 9; ++i) ant.marks[static_cast<std::size_t>(i)] = i % 2 ? MarkEnemy : MarkBlocked;
+  ant.AntAct();
+  EXPECT_EQ(std::pair(int{ant.x}, int{ant.y}), std::pair(40, 25));
+  EXPECT_EQ(ant.energy, 29);
+}
+
+TEST(AntAct, FlightStepsTowardTheDrawnCellAtFearsUrgency) {
+  BuildWorld();
+  Ant& ant = PlaceAnt(40, 25, 1);
+  ant.will = 10;
+  ant.targetX = 45;
+  ant.targetY = 25;
+  ant.targetDistance = 5;
+  ant.fear = 101;
+  ant.age = 19;
+  console::testing::ScriptRandom({0});  // the first cell, (-2, -2)
+  ant.AntAct();
+  // Two steps (distance 5, energy 29, age 20, urgency 101), each costing 2.
+  EXPECT_EQ(std::pair(int{ant.x}, int{ant.y}), std::pair(38, 23));
+  EXPECT_EQ(ant.energy, 25);
+}
+
+TEST(AntAct, GoesForItsTargetByItsDistanceAndCode) {
+  BuildWorld();
+  world::MapCell(41, 25) = world::kFood;
+  Ant& eater = PlaceAnt(40, 25, 1);
+  eater.will = 5;
+  eater.targetX = 41;
+  eater.targetY = 25;
+  eater.targetDistance = 1;
+  eater.AntAct();
+  EXPECT_EQ(eater.energy, 30 - 1 + 15);
+  EXPECT_EQ(world::MapCell(41, 25), '.');
+
+  BuildWorld();
+  world::MapCell(42, 25) = world::kFood;
+  Ant& walker = PlaceAnt(40, 25, 1);
+  walker.will = 5;
+  walker.targetX = 42;
+  walker.targetY = 25;
+  walker.targetDistance = 2;
+  walker.AntAct();
+  EXPECT_EQ(walker.x, 41);
+  EXPECT_EQ(world::MapCell(42, 25), 'j');
+}
+
+TEST(AntAct, OffTheGridCellsAreNeverCandidates) {
+  BuildWorld();
+  Ant& ant = PlaceAnt(1, 1, 1);
+  EXPECT_EQ(Offsets(WanderCells(ant), ant), (std::vector<Cell>{{0, 1}, {1, 1}, {1, 0}}));
+  EXPECT_EQ(Offsets(BirthCells(ant), ant), (std::vector<Cell>{{0, 1}, {1, 1}, {1, 0}}));
+  EXPECT_EQ(Offsets(FlightCells(ant), ant),
+            (std::vector<Cell>{{1, 2}, {0, 2}, {2, 2}, {2, 1}, {2, 0}}));
+}
+
+}  // namespace
+}  // namespace ants

@@ -1,0 +1,280 @@
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+#include "console/code_page_437.h"
+
+namespace console {
+namespace {
+
+// A terminal with autowrap off, as far as the renderer drives one: UTF-8 text, cursor
+// positioning, SGR colours, clearing and cursor visibility. Anything else is a test failure.
+struct TerminalModel {
+  ScreenGrid cells{};
+  int column = 0;
+  int row = 0;
+  int foreground = 39;
+  bool blink = false;
+  bool cursorVisible = true;
+
+  TerminalModel() { Clear(); }
+
+  void Clear() {
+    for (auto& line : cells) line.fill(Cell{' ', kNormalColour});
+  }
+
+  uint8_t Colour() const {
+    for (int colour = 0; colour < 16; ++colour) {
+      if (AnsiForeground(static_cast<uint8_t>(colour)) == foreground) {
+        return static_cast<uint8_t>(blink ? (colour | kBlink) : colour);
+      }
+    }
+    return kNormalColour;
+  }
+
+  void Feed(std::string_view bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      at = bytes[at] == '\x1b' ? Escape(bytes, at) : Glyph(bytes, at);
+    }
+  }
+
+  std::size_t Escape(std::string_view bytes, std::size_t at) {
+    EXPECT_EQ(bytes.substr(at, 2), "\x1b[") << "only CSI sequences are expected";
+    std::size_t end = at + 2;
+    bool isPrivate = end < bytes.size() && bytes[end] == '?';
+    if (isPrivate) ++end;
+    std::vector<int> parameters{0};
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) {
+      if (bytes[end] == ';') {
+        parameters.push_back(0);
+      } else {
+        parameters.back() = parameters.back() * 10 + (bytes[end] - '0');
+      }
+      ++end;
+    }
+    if (end >= bytes.size()) {
+      ADD_FAILURE() << "sequence cut off";
+      return end;
+    }
+    Apply(isPrivate, parameters, bytes[end]);
+    return end + 1;
+  }
+
+  void Apply(bool isPrivate, const std::vector<int>& parameters, char final) {
+    int first = parameters[0];
+    if (isPrivate) {
+      ASSERT_EQ(first, 25) << "only cursor visibility is expected";
+      cursorVisible = final == 'h';
+      return;
+    }
+    switch (final) {
+      case 'H':
+        row = std::max(first, 1) - 1;
+        column = parameters.size() > 1 ? std::max(parameters[1], 1) - 1 : 0;
+        break;
+      case 'C':
+        column = std::min(column + std::max(first, 1), kScreenColumns - 1);
+        break;
+      case 'J':
+        ASSERT_EQ(first, 2);
+        Clear();
+        break;
+      case 'm':
+        for (int parameter : parameters) SetRendition(parameter);
+        break;
+      default:
+        ADD_FAILURE() << "unexpected final byte " << final;
+    }
+  }
+
+  void SetRendition(int parameter) {
+    if (parameter == 0) {
+      foreground = 39;
+      blink = false;
+    } else if (parameter == 5 || parameter == 25) {
+      blink = parameter == 5;
+    } else {
+      bool known = parameter == 39 || (parameter >= 30 && parameter <= 37) ||
+                   (parameter >= 90 && parameter <= 97);
+      EXPECT_TRUE(known) << "SGR " << parameter;
+      foreground = parameter;
+    }
+  }
+
+  std::size_t Glyph(std::string_view bytes, std::size_t at) {
+    static const std::map<std::string, uint8_t> codeOfGlyph = [] {
+      std::map<std::string, uint8_t> table;
+      for (int code = 255; code >= 0; --code) {
+        table[std::string(GlyphOf(static_cast<uint8_t>(code)))] = static_cast<uint8_t>(code);
+      }
+      return table;
+    }();
+    auto lead = static_cast<uint8_t>(bytes[at]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    auto found = codeOfGlyph.find(std::string(bytes.substr(at, length)));
+    EXPECT_NE(found, codeOfGlyph.end()) << "byte " << int{lead} << " is no glyph";
+    if (found != codeOfGlyph.end()) {
+      cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+          Cell{found->second, Colour()};
+    }
+    // Autowrap is off: the last column keeps the cursor.
+    column = std::min(column + 1, kScreenColumns - 1);
+    return at + length;
+  }
+};
+
+::testing::AssertionResult ShowsTheSame(const ScreenGrid& wanted, const ScreenGrid& shown) {
+  for (std::size_t row = 0; row < kScreenRows; ++row) {
+    for (std::size_t column = 0; column < kScreenColumns; ++column) {
+      Cell a = wanted[row][column];
+      Cell b = shown[row][column];
+      if (!LooksAlike(a, b)) {
+        return ::testing::AssertionFailure()
+               << "cell " << column + 1 << "," << row + 1 << " wanted " << int{a.character} << "/"
+               << int{a.colour} << " shows " << int{b.character} << "/" << int{b.colour};
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+Cell RandomCell(std::mt19937& random) {
+  static constexpr uint8_t kColours[] = {
+      0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 30, 31, kNormalColour};
+  auto pick = std::uniform_int_distribution<std::size_t>(0, std::size(kColours) - 1)(random);
+  auto code = static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 255)(random));
+  return Cell{code, kColours[pick]};
+}
+
+void ChangeCells(ScreenGrid& screen, std::mt19937& random) {
+  static constexpr int kChangeCounts[] = {0, 1, 2, 7, 40, 400, 4000};
+  int count = kChangeCounts[std::uniform_int_distribution<int>(0, 6)(random)];
+  std::uniform_int_distribution<std::size_t> anyRow(0, kScreenRows - 1);
+  std::uniform_int_distribution<std::size_t> anyColumn(0, kScreenColumns - 1);
+  for (int i = 0; i < count; ++i) screen[anyRow(random)][anyColumn(random)] = RandomCell(random);
+  if (std::uniform_int_distribution<int>(0, 9)(random) == 0) {
+    auto row = anyRow(random);
+    auto from = anyColumn(random);
+    for (std::size_t column = from; column < kScreenColumns; ++column) {
+      screen[row][column] = Cell{static_cast<uint8_t>('A' + column % 26), 14};
+    }
+  }
+}
+
+TEST(Renderer, DiffUpdatesShowWhatAFullRedrawShows) {
+  std::mt19937 random(20240611);
+  ScreenGrid wanted{};
+  for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});
+  ShownScreen shown;
+  TerminalModel terminal;
+  for (int frame = 0; frame < 400; ++frame) {
+    ChangeCells(wanted, random);
+    std::string bytes;
+    RenderScreen(wanted, shown, bytes);
+    auto cursorColumn = static_cast<int>(random() % kScreenColumns);
+    auto cursorRow = static_cast<int>(random() % kScreenRows);
+    bool visible = random() % 2 == 0;
+    RenderCursor(cursorColumn, cursorRow, visible, shown, bytes);
+    terminal.Feed(bytes);
+    ASSERT_TRUE(ShowsTheSame(wanted, terminal.cells)) << "frame " << frame;
+    ASSERT_TRUE(ShowsTheSame(shown.cells, terminal.cells)) << "frame " << frame;
+    ASSERT_EQ(terminal.cursorVisible, visible) << "frame " << frame;
+    if (visible) {
+      ASSERT_EQ(terminal.column, cursorColumn) << "frame " << frame;
+      ASSERT_EQ(terminal.row, cursorRow) << "frame " << frame;
+    }
+
+    ShownScreen fresh;
+    TerminalModel redrawn;
+    std::string full;
+    RenderScreen(wanted, fresh, full);
+    redrawn.Feed(full);
+    ASSERT_TRUE(ShowsTheSame(redrawn.cells, terminal.cells)) << "frame " << frame;
+  }
+}
+
+TEST(Renderer, UnchangedScreenSendsNothingAndOneCellSendsOneCell) {
+  ScreenGrid wanted{};
+  for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});
+  wanted[0][0] = Cell{219, 15};
+  ShownScreen shown;
+  std::string bytes;
+  RenderScreen(wanted, shown, bytes);
+  bytes.clear();
+  RenderScreen(wanted, shown, bytes);
+  EXPECT_EQ(bytes, "");
+  wanted[10][20] = Cell{219, 4};
+  RenderScreen(wanted, shown, bytes);
+  EXPECT_EQ(bytes, "\x1b[11;21H\x1b[31m\xe2\x96\x88");
+}
+
+TEST(Renderer, BlanksInAnotherColourNeedNoRedraw) {
+  ScreenGrid wanted{};
+  for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});
+  ShownScreen shown;
+  std::string bytes;
+  RenderScreen(wanted, shown, bytes);
+  for (auto& line : wanted) line.fill(Cell{' ', 2});
+  bytes.clear();
+  RenderScreen(wanted, shown, bytes);
+  EXPECT_EQ(bytes, "");
+}
+
+// The simulation changes a handful of scattered cells per turn in a few colours.
+TEST(Renderer, ScatteredChangesCostUnderSixteenBytesPerCell) {
+  std::mt19937 random(7);
+  ScreenGrid wanted{};
+  for (auto& line : wanted) line.fill(Cell{'.', 2});
+  ShownScreen shown;
+  std::string bytes;
+  RenderScreen(wanted, shown, bytes);
+  static constexpr Cell kTurnCells[] = {{'.', 2}, {'m', 4}, {'m', 1}, {'j', 14}, {'x', 6}};
+  std::size_t sent = 0;
+  std::size_t changed = 0;
+  for (int turn = 0; turn < 1000; ++turn) {
+    for (int i = 0; i < 20; ++i) {
+      Cell cell = kTurnCells[random() % std::size(kTurnCells)];
+      auto& target = wanted[1 + random() % 48][1 + random() % 78];
+      if (!LooksAlike(target, cell)) ++changed;
+      target = cell;
+    }
+    bytes.clear();
+    RenderScreen(wanted, shown, bytes);
+    sent += bytes.size();
+  }
+  double perCell = static_cast<double>(sent) / static_cast<double>(changed);
+  RecordProperty("BytesPerChangedCell", std::to_string(perCell));
+  EXPECT_LT(perCell, 16.0);
+}
+
+TEST(Renderer, PcColoursMapToTheAnsiPalette) {
+  const int expected[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(AnsiForeground(static_cast<uint8_t>(colour)), expected[colour]) << colour;
+    EXPECT_EQ(AnsiForeground(static_cast<uint8_t>(colour | kBlink)), expected[colour]) << colour;
+  }
+  EXPECT_EQ(AnsiForeground(kNormalColour), 39);
+}
+
+TEST(CodePage437, GlyphsAreTheirUtf8Encodings) {
+  EXPECT_EQ(GlyphOf(219), "\xe2\x96\x88");
+  EXPECT_EQ(GlyphOf('m'), "m");
+  EXPECT_EQ(GlyphOf(0), " ");
+  EXPECT_EQ(GlyphOf(1), "\xe2\x98\xba");
+  EXPECT_EQ(GlyphOf(0x80), "\xc3\x87");
+  EXPECT_EQ(GlyphOf(0xFE), "\xe2\x96\xa0");
+  std::map<std::string, int> seen;
+  for (int code = 1; code < 256; ++code) {
+    EXPECT_TRUE(seen.emplace(GlyphOf(static_cast<uint8_t>(code)), code).second)
+        << "codes " << code << " and " << seen[std::string(GlyphOf(static_cast<uint8_t>(code)))]
+        << " share a glyph";
+  }
+}
+
+}  // namespace
+}  // namespace console

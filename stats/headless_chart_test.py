@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Charts a real headless run and checks that the picture shows both species' curves.
+
+Usage: headless_chart_test.py TARVOLIN TARVOLIN_STATS SCRATCH_FOLDER
+
+Runs 2000 turns of the simulation in the scratch folder, turns its log into a table and an
+SVG chart, renders the chart to PNG with rsvg-convert, and looks for red and blue pixels
+across the plot area. Only the standard library is used: the PNG is decoded with zlib.
+"""
+
+import csv
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+from pathlib import Path
+
+TURNS = 2000
+# The plot area of the chart, in pixels of the 960 x 560 picture.
+PLOT_LEFT, PLOT_RIGHT, PLOT_TOP, PLOT_BOTTOM = 80, 930, 65, 455
+# A curve must colour at least this share of the plot's columns.
+MIN_COLUMN_SHARE = 0.8
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    sys.exit(1)
+
+
+def run(command, folder, **options):
+    print("$", " ".join(str(part) for part in command), flush=True)
+    result = subprocess.run(command, cwd=folder, capture_output=True, **options)
+    if result.returncode != 0:
+        fail(f"{command[0]} exited with {result.returncode}: {result.stderr.decode(errors='replace')}")
+    return result
+
+
+def png_chunks(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        fail("not a PNG file")
+    at = 8
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at : at + 4])
+        kind = data[at + 4 : at + 8]
+        yield kind, data[at + 8 : at + 8 + length]
+        at += 12 + length
+
+
+def paeth(left, up, up_left):
+    estimate = left + up - up_left
+    distances = (abs(estimate - left), abs(estimate - up), abs(estimate - up_left))
+    if distances[0] <= distances[1] and distances[0] <= distances[2]:
+        return left
+    return up if distances[1] <= distances[2] else up_left
+
+
+def unfilter_row(kind, row, previous, step):
+    out = bytearray(row)
+    for i in range(len(out)):
+        left = out[i - step] if i >= step else 0
+        up = previous[i]
+        up_left = previous[i - step] if i >= step else 0
+        if kind == 1:
+            out[i] = (out[i] + left) & 0xFF
+        elif kind == 2:
+            out[i] = (out[i] + up) & 0xFF
+        elif kind == 3:
+            out[i] = (out[i] + (left + up) // 2) & 0xFF
+        elif kind == 4:
+            out[i] = (out[i] + paeth(left, up, up_left)) & 0xFF
+    return out
+
+
+def decode_png(path):
+    """Returns (width, height, rows), each row a list of (r, g, b) tuples."""
+    header, compressed = None, b""
+    for kind, body in png_chunks(path.read_bytes()):
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            compressed += body
+    width, height, depth, colour, _, _, interlace = header
+    channels = {2: 3, 6: 4}.get(colour)
+    if depth != 8 or channels is None or interlace != 0:
+        fail(f"unexpected PNG layout: depth {depth}, colour type {colour}, interlace {interlace}")
+    raw = zlib.decompress(compressed)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        previous = unfilter_row(raw[start], raw[start + 1 : start + 1 + stride], previous, channels)
+        rows.append([tuple(previous[x : x + 3]) for x in range(0, stride, channels)])
+    return width, height, rows
+
+
+def is_red(pixel):
+    r, g, b = pixel
+    return r >= 140 and g <= 70 and b <= 70
+
+
+def is_blue(pixel):
+    r, g, b = pixel
+    return b >= 140 and r <= 70 and g <= 70
+
+
+def coloured_columns(rows, test):
+    return {
+        x
+        for y in range(PLOT_TOP, PLOT_BOTTOM)
+        for x in range(PLOT_LEFT, PLOT_RIGHT + 1)
+        if test(rows[y][x])
+    }
+
+
+def check_table(table_path):
+    with table_path.open(newline="") as table:
+        rows = list(csv.DictReader(table))
+    if len(rows) != TURNS:
+        fail(f"the table has {len(rows)} turns, expected {TURNS}")
+    if [int(row["turn"]) for row in rows] != list(range(1, TURNS + 1)):
+        fail("the turns of the table are not numbered 1 to 2000")
+    first = rows[0]
+    if int(first["living_1"]) == 0 or int(first["living_2"]) == 0:
+        fail(f"the first turn lacks a species: {first}")
+    if int(first["newborn_1"]) != int(first["living_1"]):
+        fail("not every ant of the first turn is marked as a newborn")
+
+
+def main():
+    if len(sys.argv) != 4:
+        fail(__doc__)
+    tarvolin, stats = Path(sys.argv[1]), Path(sys.argv[2])
+    folder = Path(sys.argv[3])
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    converter = shutil.which("rsvg-convert")
+    if converter is None:
+        fail("rsvg-convert is missing (Debian package librsvg2-bin)")
+
+    run([tarvolin, "--headless", "--seed", "7", "--turns", str(TURNS)], folder,
+        stdin=subprocess.DEVNULL, timeout=540)
+    table = run([stats, "--svg", "chart.svg", "zazn.txt"], folder).stdout
+    (folder / "table.csv").write_bytes(table)
+    check_table(folder / "table.csv")
+    run([converter, "-o", "chart.png", "chart.svg"], folder)
+
+    width, height, rows = decode_png(folder / "chart.png")
+    if (width, height) != (960, 560):
+        fail(f"the picture is {width} x {height}, expected 960 x 560")
+    needed = MIN_COLUMN_SHARE * (PLOT_RIGHT - PLOT_LEFT)
+    for name, test in (("red", is_red), ("blue", is_blue)):
+        columns = len(coloured_columns(rows, test))
+        print(f"{name} curve colours {columns} columns of the plot")
+        if columns < needed:
+            fail(f"the {name} curve colours only {columns} columns, expected at least {needed:.0f}")
+    print(f"PASS: {folder / 'chart.png'} shows both species over {TURNS} turns")
+
+
+if __name__ == "__main__":
+    main()

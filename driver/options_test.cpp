@@ -1,0 +1,142 @@
+#include "driver/options.h"
+
+#include <gtest/gtest.h>
+
+namespace driver {
+namespace {
+
+TEST(CommandLine, NoArgumentsIsTheInteractiveProgram) {
+  ParsedCommandLine parsed = ParseCommandLine({});
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_FALSE(parsed.commandLine.headless);
+  EXPECT_FALSE(parsed.commandLine.seed.has_value());
+  EXPECT_FALSE(parsed.commandLine.turnLimit.has_value());
+  EXPECT_EQ(parsed.commandLine.delayMilliseconds, 750);
+  EXPECT_FALSE(parsed.commandLine.showHelp);
+  EXPECT_FALSE(parsed.commandLine.showVersion);
+}
+
+TEST(CommandLine, GoodOptionsAreTaken) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    bool headless;
+    std::optional<uint32_t> seed;
+    uint16_t delay;
+    std::optional<uint64_t> turns;
+  };
+  const Case cases[] = {
+      {{"--seed", "1234567890"}, false, 1234567890u, 750, std::nullopt},
+      {{"--seed=0"}, false, 0u, 750, std::nullopt},
+      {{"--seed", "4294967295"}, false, 4294967295u, 750, std::nullopt},
+      {{"--delay", "0"}, false, std::nullopt, 0, std::nullopt},
+      {{"--delay=60000"}, false, std::nullopt, 60000, std::nullopt},
+      {{"--turns", "0"}, false, std::nullopt, 750, 0u},
+      {{"--turns", "4294967295"}, false, std::nullopt, 750, 4294967295u},
+      {{"--turns", "18446744073709551615"}, false, std::nullopt, 750, 18446744073709551615u},
+      {{"--headless", "--turns", "100"}, true, std::nullopt, 0, 100u},
+      {{"--turns=5", "--headless", "--delay", "20"}, true, std::nullopt, 20, 5u},
+      {{"--headless", "--seed", "007", "--turns", "3"}, true, 7u, 0, 3u},
+  };
+  for (const Case& c : cases) {
+    ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    std::string shown;
+    for (std::string_view argument : c.arguments) shown += std::string(argument) + " ";
+    EXPECT_EQ(parsed.error, "") << shown;
+    EXPECT_EQ(parsed.commandLine.headless, c.headless) << shown;
+    EXPECT_EQ(parsed.commandLine.seed, c.seed) << shown;
+    EXPECT_EQ(parsed.commandLine.delayMilliseconds, c.delay) << shown;
+    EXPECT_EQ(parsed.commandLine.turnLimit, c.turns) << shown;
+  }
+}
+
+TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheFault) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view named;
+  };
+  const Case cases[] = {
+      {{"--speed", "3"}, "unknown option '--speed'"},
+      {{"-s"}, "unknown option '-s'"},
+      {{"mapa.txt"}, "unexpected argument 'mapa.txt'"},
+      {{"--seed"}, "--seed needs a value"},
+      {{"--seed", "abc"}, "--seed needs a whole number from 0 to 4294967295, not 'abc'"},
+      {{"--seed", "4294967296"}, "not '4294967296'"},
+      {{"--seed", "-1"}, "not '-1'"},
+      {{"--seed", "+1"}, "not '+1'"},
+      {{"--seed", "12x"}, "not '12x'"},
+      {{"--seed", " 12"}, "not ' 12'"},
+      {{"--seed="}, "not ''"},
+      {{"--delay", "60001"}, "--delay needs a whole number from 0 to 60000, not '60001'"},
+      {{"--delay", "1.5"}, "not '1.5'"},
+      {{"--turns", "18446744073709551616"}, "--turns needs a whole number"},
+      {{"--turns"}, "--turns needs a value"},
+      {{"--seed", "1", "--seed", "2"}, "--seed is given twice"},
+      {{"--delay", "1", "--delay", "1"}, "--delay is given twice"},
+      {{"--headless", "--headless", "--turns", "1"}, "--headless is given twice"},
+      {{"--headless=yes", "--turns", "1"}, "--headless takes no value"},
+      {{"--headless"}, "--headless needs --turns N"},
+      {{"--headless", "--delay", "5"}, "--headless needs --turns N"},
+  };
+  for (const Case& c : cases) {
+    ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    std::string shown;
+    for (std::string_view argument : c.arguments) shown += std::string(argument) + " ";
+    EXPECT_NE(parsed.error.find(c.named), std::string::npos) << shown << "-> " << parsed.error;
+    EXPECT_TRUE(parsed.error.starts_with("tarvolin: ")) << shown;
+    EXPECT_TRUE(parsed.error.ends_with("(see tarvolin --help)")) << shown;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << shown;
+  }
+}
+
+TEST(CommandLine, HelpAndVersionAreRequestsNotRuns) {
+  ParsedCommandLine help = ParseCommandLine({"--help"});
+  EXPECT_EQ(help.error, "");
+  EXPECT_TRUE(help.commandLine.showHelp);
+  ParsedCommandLine version = ParseCommandLine({"--version"});
+  EXPECT_TRUE(version.commandLine.showVersion);
+  ParsedCommandLine helpHeadless = ParseCommandLine({"--headless", "--help"});
+  EXPECT_EQ(helpHeadless.error, "") << "asking for help needs no --turns";
+  ParsedCommandLine helpWithJunk = ParseCommandLine({"--help", "--bogus"});
+  EXPECT_NE(helpWithJunk.error, "");
+}
+
+TEST(CommandLine, HelpTextNamesEveryOption) {
+  std::string help = HelpText();
+  for (std::string_view option :
+       {"--seed N", "--delay MS", "--turns N", "--headless", "--help", "--version"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+  EXPECT_TRUE(VersionText().starts_with("tarvolin "));
+}
+
+TEST(CommandLine, ArgvSkipsTheProgramName) {
+  const char* argv[] = {"tarvolin", "--seed", "9", "--turns", "2", nullptr};
+  ParsedCommandLine parsed = ParseCommandLine(5, argv);
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.commandLine.seed, 9u);
+  EXPECT_EQ(parsed.commandLine.turnLimit, 2u);
+}
+
+TEST(TerminalCheck, AnInteractiveRunNeedsATerminalOnBothEnds) {
+  CommandLine interactive;
+  CommandLine headless;
+  headless.headless = true;
+  EXPECT_EQ(TerminalProblem(interactive, true, true), "");
+  EXPECT_EQ(TerminalProblem(headless, false, false), "");
+  struct Case {
+    bool input;
+    bool output;
+    std::string_view named;
+  };
+  const Case cases[] = {{false, true, "standard input is not a terminal"},
+                        {true, false, "standard output is not a terminal"},
+                        {false, false, "standard input and output are not a terminal"}};
+  for (Case c : cases) {
+    std::string problem = TerminalProblem(interactive, c.input, c.output);
+    EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
+    EXPECT_NE(problem.find("--headless"), std::string::npos) << problem;
+  }
+}
+
+}  // namespace
+}  // namespace driver

@@ -1,0 +1,74 @@
+#include "ants/consistency.h"
+
+#include <set>
+
+#include "ants/ant.h"
+#include "world/world.h"
+
+namespace ants {
+namespace {
+
+std::string Where(int column, int row) {
+  return "(" + std::to_string(column) + ", " + std::to_string(row) + ")";
+}
+
+void CheckFields(const Ant& ant, std::vector<std::string>& problems) {
+  std::string where = "ant at " + Where(ant.x, ant.y);
+  if (ant.energy > 254) problems.push_back(where + ": energy " + std::to_string(ant.energy));
+  if (ant.fear > 200) problems.push_back(where + ": fear " + std::to_string(ant.fear));
+  if (ant.age > 46) problems.push_back(where + ": age " + std::to_string(ant.age));
+  if (ant.female > 4) problems.push_back(where + ": female " + std::to_string(ant.female));
+  if (ant.species != 1 && ant.species != 2) {
+    problems.push_back(where + ": species " + std::to_string(ant.species));
+  }
+}
+
+std::set<const Ant*> CheckPopulation(std::vector<std::string>& problems) {
+  std::set<const Ant*> ants;
+  for (const AntNode* node = Population.get(); node != nullptr; node = node->next.get()) {
+    const Ant& ant = *node->ant;
+    if (!ants.insert(&ant).second) problems.push_back("an ant is listed twice");
+    if (!world::OnGrid(ant.x, ant.y)) {
+      problems.push_back("ant off the grid at " + Where(ant.x, ant.y));
+      continue;
+    }
+    if (world::AntAt(ant.x, ant.y) != &ant) {
+      problems.push_back("ant at " + Where(ant.x, ant.y) + " is not on its cell");
+    }
+    CheckFields(ant, problems);
+  }
+  return ants;
+}
+
+void CheckCells(const std::set<const Ant*>& ants, std::vector<std::string>& problems) {
+  for (int column = 1; column <= world::kColumns; ++column) {
+    for (int row = 1; row <= world::kRows; ++row) {
+      world::CellCode code = world::MapCell(column, row);
+      const Ant* ant = world::AntAt(column, row);
+      if (code != world::kEmpty && code != world::kWall && code != world::kFood &&
+          code != world::kCorpse && code != world::kAnt) {
+        problems.push_back("cell " + Where(column, row) + " holds code " + std::to_string(code));
+      }
+      if ((code == world::kAnt) != (ant != nullptr)) {
+        problems.push_back("cell " + Where(column, row) + " holds '" + std::string(1, code) +
+                           (ant ? "' with an ant" : "' without an ant"));
+      } else if (ant != nullptr && ants.count(ant) == 0) {
+        problems.push_back("cell " + Where(column, row) + " refers to an ant not in the list");
+      } else if (ant != nullptr && (ant->x != column || ant->y != row)) {
+        problems.push_back("cell " + Where(column, row) + " refers to the ant at " +
+                           Where(ant->x, ant->y));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckWorld() {
+  std::vector<std::string> problems;
+  std::set<const Ant*> ants = CheckPopulation(problems);
+  CheckCells(ants, problems);
+  return problems;
+}
+
+}  // namespace ants

@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""console_demo in a real terminal (tmux, UTF-8, 80 x 50, private server socket).
+
+Checks what a person would see: coloured cells and the full block on the screen, keys
+decoded, the wait in a terminal too small and the drawing once it is enlarged, and the
+terminal left as it was found after a normal exit, Ctrl-C and SIGTERM.
+Usage: console_terminal_test.py PATH_TO_CONSOLE_DEMO. Exit 77 (skipped) without tmux.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIPPED = 77
+FULL_BLOCK = "\u2588"
+# PC colours 0..15 as the terminal's 16 ANSI colours.
+ANSI_OF_PC = [30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97]
+
+
+class Tmux:
+    def __init__(self, socket, folder):
+        self.base = ["tmux", "-u", "-L", socket, "-f", "/dev/null"]
+        self.folder = folder
+
+    def __call__(self, *args):
+        done = subprocess.run(self.base + list(args), capture_output=True, text=True, check=True)
+        return done.stdout
+
+    def start(self):
+        shell = "env -i PATH=/usr/bin:/bin HOME=%s LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile"
+        self("new-session", "-d", "-x", "80", "-y", "50", "-s", "demo", "-c", self.folder,
+             shell % self.folder)
+        self("set-option", "-g", "window-size", "manual")
+
+    def stop(self):
+        subprocess.run(self.base + ["kill-server"], capture_output=True)
+
+    def screen(self, colours=False):
+        args = ["capture-pane", "-p", "-t", "demo"] + (["-e"] if colours else [])
+        return self(*args).split("\n")
+
+    def flag(self, name):
+        return self("display-message", "-p", "-t", "demo", "#{%s}" % name).strip()
+
+    def type_line(self, line):
+        self("send-keys", "-t", "demo", "-l", line)
+        self("send-keys", "-t", "demo", "Enter")
+
+    def keys(self, *names):
+        self("send-keys", "-t", "demo", *names)
+
+    def resize(self, rows):
+        self("resize-window", "-t", "demo", "-x", "80", "-y", str(rows))
+
+
+def settings(stty_output):
+    """The terminal's modes from `stty -a`, without its size, which the tests change."""
+    return re.sub(r"rows \d+; columns \d+;", "", stty_output)
+
+
+def wait_for(condition, what, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class Run:
+    """One start of the demo from the shell, with the terminal's settings before and after."""
+
+    def __init__(self, tmux, folder, demo, name):
+        self.tmux, self.folder, self.name = tmux, folder, name
+        self.path = lambda suffix: os.path.join(folder, "%s.%s" % (name, suffix))
+        tmux.type_line("clear; echo MARK-%s; stty -a > %s; %s 2> %s; echo $? > %s; stty -a > %s"
+                       % (name, self.path("before"), demo, self.path("stderr"),
+                          self.path("code"), self.path("after")))
+
+    def demo_shown(self):
+        return self.tmux.screen()[0].startswith("Console demo")
+
+    def demo_pid(self):
+        shell = self.tmux.flag("pane_pid")
+        with open("/proc/%s/task/%s/children" % (shell, shell)) as children:
+            return int(children.read().split()[0])
+
+    def finish(self, expected_code):
+        wait_for(lambda: os.path.exists(self.path("after")) and os.path.getsize(self.path("after")) > 0,
+                 self.name + " to end")
+        with open(self.path("code")) as code:
+            assert int(code.read()) == expected_code, "%s: exit code %s" % (self.name, code)
+        with open(self.path("before")) as before, open(self.path("after")) as after:
+            assert settings(before.read()) == settings(after.read()), \
+                self.name + ": terminal settings changed"
+        with open(self.path("stderr")) as stderr:
+            assert "tarvolin: seed 42" in stderr.read(), self.name + ": no seed line"
+        assert self.tmux.flag("alternate_on") == "0", self.name + ": still on the alternate screen"
+        assert self.tmux.flag("cursor_flag") == "1", self.name + ": cursor left hidden"
+        assert self.tmux.flag("wrap_flag") == "1", self.name + ": autowrap left off"
+        wait_for(lambda: any(line == "MARK-" + self.name for line in self.tmux.screen()),
+                 self.name + ": the shell's screen back")
+
+
+def check_screen_and_normal_exit(tmux, folder, demo):
+    run = Run(tmux, folder, demo, "normal")
+    wait_for(run.demo_shown, "the demo screen")
+    coloured = tmux.screen(colours=True)
+    bar = coloured[2]
+    position = 0
+    for colour, ansi in enumerate(ANSI_OF_PC):
+        cell = "\x1b[%dm%s%s" % (ansi, FULL_BLOCK, FULL_BLOCK)
+        position = bar.find(cell, position)
+        assert position >= 0, "colour %d is not shown as SGR %d: %r" % (colour, ansi, bar)
+    assert "\x1b[31mred \x1b[34mblue \x1b[93myellow" in coloured[4], repr(coloured[4])
+    plain = tmux.screen()
+    assert plain[6] == FULL_BLOCK * 80, "row 7 is not 80 full blocks: %r" % plain[6]
+    assert plain[48] == " " * 79 + "#", "column 80 of row 49: %r" % plain[48]
+    assert plain[49].startswith("q quits; keys:")
+    tmux.keys("Up", "F1", "Home", "a", "Escape")
+    wait_for(lambda: tmux.screen()[49].rstrip().endswith("keys: 0 72 0 59 0 71 97 27"),
+             "the keys echoed as codes (last row: %r)" % tmux.screen()[49])
+    tmux.keys("q")
+    run.finish(0)
+
+
+def check_too_small_terminal(tmux, folder, demo):
+    tmux.resize(24)
+    run = Run(tmux, folder, demo, "small")
+    wanted = "Tarvolin needs a terminal of 80 x 50; this one is 80 x 24."
+    wait_for(lambda: tmux.screen()[0].startswith(wanted), "the too-small message")
+    time.sleep(0.3)
+    assert not run.demo_shown(), "drawn although too small"
+    tmux.resize(50)
+    wait_for(run.demo_shown, "the screen after enlarging")
+    assert tmux.screen()[6] == FULL_BLOCK * 80
+    tmux.keys("q")
+    run.finish(0)
+
+
+def check_ctrl_c(tmux, folder, demo):
+    run = Run(tmux, folder, demo, "break")
+    wait_for(run.demo_shown, "the demo screen")
+    tmux.keys("C-c")
+    run.finish(255)
+
+
+def check_sigterm(tmux, folder, demo):
+    run = Run(tmux, folder, demo, "term")
+    wait_for(run.demo_shown, "the demo screen")
+    os.kill(run.demo_pid(), 15)
+    run.finish(143)
+
+
+def main():
+    if shutil.which("tmux") is None:
+        print("SKIP: tmux is not installed")
+        return SKIPPED
+    demo = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory() as folder:
+        tmux = Tmux("tarvolin-console-%d" % os.getpid(), folder)
+        tmux.start()
+        try:
+            wait_for(lambda: tmux.screen()[0].startswith("$"), "the shell prompt")
+            checks = [check_screen_and_normal_exit, check_too_small_terminal, check_ctrl_c,
+                      check_sigterm]
+            failed = 0
+            for check in checks:
+                try:
+                    check(tmux, folder, demo)
+                    print("PASS", check.__name__)
+                except AssertionError as error:
+                    failed += 1
+                    print("FAIL", check.__name__ + ":", error)
+                    print("\n".join(tmux.screen()))
+                    tmux.keys("q")
+                    tmux.resize(50)
+                    time.sleep(0.5)
+            print("%d passed, %d failed" % (len(checks) - failed, failed))
+            return 1 if failed else 0
+        finally:
+            tmux.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -49,14 +49,15 @@ TEST_F(StopTest, NoSeedLineWithoutASeed) {
   EXPECT_EXIT(ExitProgram(3), ::testing::ExitedWithCode(3), "^$");
 }
 
-struct Huge {
-  char bytes[1ull << 62];
+// Stands for a block the system cannot give: make_unique sees the same bad_alloc.
+struct Unobtainable {
+  Unobtainable() { throw std::bad_alloc(); }
 };
 
 TEST_F(StopTest, RunningOutOfMemoryIsErrorTwoHundredThree) {
   EXPECT_EXIT(
       {
-        auto block = AllocateBlock<Huge>();
+        auto block = AllocateBlock<Unobtainable>();
         std::printf("allocated at %p\n", static_cast<void*>(block.get()));
       },
       ::testing::ExitedWithCode(kOutOfMemory),

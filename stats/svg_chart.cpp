@@ -20,6 +20,10 @@ constexpr std::uint64_t kMaxTurnsWithDots = 100;
 // The colours of the simulation's screen palette for species 1 and 2.
 constexpr std::array<std::string_view, 2> kSpeciesColour = {"#aa0000", "#0000aa"};
 constexpr std::array<std::string_view, 2> kSpeciesName = {"species 1", "species 2"};
+// Species 1 is drawn first and wider, so that where both populations are equal (both died out,
+// say) its line still shows as a red border around the blue one.
+constexpr std::array<std::string_view, 2> kLineWidth = {"4", "2"};
+constexpr std::array<std::string_view, 2> kDotRadius = {"4.5", "3"};
 
 struct Scale {
   std::uint64_t lastTurn;  // the turn at the right edge, at least 2
@@ -187,10 +191,12 @@ std::vector<Point> SpeciesPoints(const PopulationSeries& series, const Scale& sc
   return points;
 }
 
-void AppendSpeciesLine(const std::vector<Point>& points, std::string_view colour, bool withDots,
+void AppendSpeciesLine(const std::vector<Point>& points, std::size_t species, bool withDots,
                        std::string& out) {
-  out += "<polyline fill=\"none\" stroke-width=\"1.5\" stroke-linejoin=\"round\" stroke=\"";
-  out += colour;
+  out += "<polyline fill=\"none\" stroke-linejoin=\"round\" stroke-width=\"";
+  out += kLineWidth[species];
+  out += "\" stroke=\"";
+  out += kSpeciesColour[species];
   out += "\" points=\"";
   for (const Point& point : points) {
     AppendNumber(point.x, out);
@@ -201,12 +207,14 @@ void AppendSpeciesLine(const std::vector<Point>& points, std::string_view colour
   out += "\"/>\n";
   if (!withDots) return;
   for (const Point& point : points) {
-    out += "<circle r=\"3\" cx=\"";
+    out += "<circle r=\"";
+    out += kDotRadius[species];
+    out += "\" cx=\"";
     AppendNumber(point.x, out);
     out += "\" cy=\"";
     AppendNumber(point.y, out);
     out += "\" fill=\"";
-    out += colour;
+    out += kSpeciesColour[species];
     out += "\"/>\n";
   }
 }
@@ -215,7 +223,9 @@ void AppendLegend(std::string& out) {
   const double y = kHeight - 25;
   double x = (kWidth - 280) / 2.0;
   for (std::size_t s = 0; s < 2; ++s) {
-    std::string stroke = "stroke-width=\"3\" stroke=\"";
+    std::string stroke = "stroke-width=\"";
+    stroke += kLineWidth[s];
+    stroke += "\" stroke=\"";
     stroke += kSpeciesColour[s];
     stroke += '"';
     AppendLine({x, y - 4}, {x + 30, y - 4}, stroke, out);
@@ -255,7 +265,7 @@ void AppendSpeciesLines(const PopulationSeries& series, const Scale& scale, std:
   }
   const bool withDots = series.lastTurn <= kMaxTurnsWithDots;
   for (std::size_t s = 0; s < 2; ++s) {
-    AppendSpeciesLine(SpeciesPoints(series, scale, s), kSpeciesColour[s], withDots, out);
+    AppendSpeciesLine(SpeciesPoints(series, scale, s), s, withDots, out);
   }
 }
 

@@ -2,7 +2,8 @@
 """console_demo in a real terminal (tmux, UTF-8, 80 x 50, private server socket).
 
 Checks what a person would see: coloured cells and the full block on the screen, keys
-decoded, the wait in a terminal too small and the drawing once it is enlarged, and the
+decoded, the wait in a terminal too small and the drawing once it is enlarged, the
+terminal given back while the job is stopped (Ctrl-Z) and taken again on fg, and the
 terminal left as it was found after a normal exit, Ctrl-C and SIGTERM.
 Usage: console_terminal_test.py PATH_TO_CONSOLE_DEMO. Exit 77 (skipped) without tmux.
 """
@@ -74,25 +75,38 @@ class Run:
     """One start of the demo from the shell, with the terminal's settings before and after."""
 
     def __init__(self, tmux, folder, demo, name):
-        self.tmux, self.folder, self.name = tmux, folder, name
+        self.tmux, self.folder, self.name, self.demo = tmux, folder, name, demo
         self.path = lambda suffix: os.path.join(folder, "%s.%s" % (name, suffix))
-        tmux.type_line("clear; echo MARK-%s; stty -a > %s; %s 2> %s; echo $? > %s; stty -a > %s"
-                       % (name, self.path("before"), demo, self.path("stderr"),
-                          self.path("code"), self.path("after")))
+        # One inner shell for the whole sequence, so that a stopped job stops all of it.
+        sequence = "stty -a > %s; %s 2> %s; echo $? > %s; stty -a > %s" % (
+            self.path("before"), demo, self.path("stderr"), self.path("code"),
+            self.path("after"))
+        tmux.type_line("clear; echo MARK-%s; bash -c '%s'" % (name, sequence))
 
     def demo_shown(self):
         return self.tmux.screen()[0].startswith("Console demo")
 
     def demo_pid(self):
-        shell = self.tmux.flag("pane_pid")
-        with open("/proc/%s/task/%s/children" % (shell, shell)) as children:
-            return int(children.read().split()[0])
+        """The demo's process: the one running its program below the pane's shell."""
+        demo_path = os.path.realpath(self.demo)
+        waiting = [int(self.tmux.flag("pane_pid"))]
+        while waiting:
+            pid = waiting.pop()
+            try:
+                if os.path.realpath("/proc/%d/exe" % pid) == demo_path:
+                    return pid
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as children:
+                    waiting.extend(int(child) for child in children.read().split())
+            except OSError:
+                continue
+        raise AssertionError("the demo's process is not found")
 
     def finish(self, expected_code):
         wait_for(lambda: os.path.exists(self.path("after")) and os.path.getsize(self.path("after")) > 0,
                  self.name + " to end")
-        with open(self.path("code")) as code:
-            assert int(code.read()) == expected_code, "%s: exit code %s" % (self.name, code)
+        with open(self.path("code")) as code_file:
+            code = int(code_file.read())
+        assert code == expected_code, "%s: exit code %d" % (self.name, code)
         with open(self.path("before")) as before, open(self.path("after")) as after:
             assert settings(before.read()) == settings(after.read()), \
                 self.name + ": terminal settings changed"
@@ -141,6 +155,30 @@ def check_too_small_terminal(tmux, folder, demo):
     run.finish(0)
 
 
+def check_ctrl_c_while_too_small(tmux, folder, demo):
+    tmux.resize(24)
+    run = Run(tmux, folder, demo, "smallbreak")
+    wait_for(lambda: tmux.screen()[0].startswith("Tarvolin needs a terminal"), "the message")
+    tmux.keys("C-c")
+    run.finish(255)
+    tmux.resize(50)
+
+
+def check_suspend_and_resume(tmux, folder, demo):
+    run = Run(tmux, folder, demo, "suspend")
+    wait_for(run.demo_shown, "the demo screen")
+    tmux.keys("C-z")
+    wait_for(lambda: any("Stopped" in line for line in tmux.screen()), "the job to stop")
+    assert tmux.flag("alternate_on") == "0", "stopped on the alternate screen"
+    assert tmux.flag("cursor_flag") == "1", "stopped with the cursor hidden"
+    tmux.type_line("fg")
+    wait_for(run.demo_shown, "the screen drawn again after fg")
+    tmux.keys("Up")
+    wait_for(lambda: tmux.screen()[49].rstrip().endswith("keys: 0 72"), "keys after fg")
+    tmux.keys("q")
+    run.finish(0)
+
+
 def check_ctrl_c(tmux, folder, demo):
     run = Run(tmux, folder, demo, "break")
     wait_for(run.demo_shown, "the demo screen")
@@ -160,13 +198,17 @@ def main():
         print("SKIP: tmux is not installed")
         return SKIPPED
     demo = os.path.abspath(sys.argv[1])
-    with tempfile.TemporaryDirectory() as folder:
+    if not os.access(demo, os.X_OK):
+        print("FAIL: no program at " + demo)
+        return 1
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as folder:
         tmux = Tmux("tarvolin-console-%d" % os.getpid(), folder)
         tmux.start()
         try:
             wait_for(lambda: tmux.screen()[0].startswith("$"), "the shell prompt")
-            checks = [check_screen_and_normal_exit, check_too_small_terminal, check_ctrl_c,
-                      check_sigterm]
+            checks = [check_screen_and_normal_exit, check_too_small_terminal,
+                      check_ctrl_c_while_too_small, check_ctrl_c, check_sigterm,
+                      check_suspend_and_resume]
             failed = 0
             for check in checks:
                 try:

@@ -26,11 +26,17 @@ enum class BackEnd {
   Headless,  // the virtual screen only; keys only from testing::QueueKeys
 };
 
-// Chooses the back end; called before OpenConsole. The default is the terminal.
+// Chooses the back end; called before OpenConsole. The default is the terminal. The terminal
+// back end needs a terminal on standard input and output (the caller checks); it draws the
+// screen at the top left of a larger terminal, and in a smaller one it asks for 80 x 50, then
+// shows what size is needed and waits, paused, until the terminal is large enough.
 void SelectBackEnd(BackEnd backEnd);
 BackEnd CurrentBackEnd();
 
 // Screen becomes 80 x 50 colour text, all blank; current colour = kNormalColour. Called once.
+// From here on SIGINT is the keyboard break, and with the terminal back end every exit path
+// (normal, fatal stop, break, SIGTERM, SIGHUP, SIGQUIT, a crash signal) gives the terminal back
+// as it was; a stopped job (Ctrl-Z) gives it back until it goes on.
 void OpenConsole();
 // Every position blank in the current colour; cursor at column 1, row 1.
 void ClearScreen();
@@ -40,24 +46,44 @@ void PlaceCursor(uint8_t column, uint8_t row);
 void SetTextColour(uint8_t colour);
 void RestoreNormalColour();
 // Written at the cursor in the current colour. Past column 80 output wraps to column 1 of the
-// next row; past row 50 the screen scrolls up one row. Characters are code page 437 codes.
+// next row; past row 50 the screen scrolls up one row. Characters are code page 437 codes,
+// control codes included: CR, LF and the rest are drawn as the PC's pictures, never obeyed.
+// The cursor moves on as soon as column 80 is written, so writing the last cell of row 50
+// scrolls the screen.
 void WriteText(std::string_view text);
 void WriteChar(char character);
 void WriteNumber(unsigned value);
 // Cursor to column 1 of the next row; on row 50 the screen scrolls up one row.
 void EndLine();
 
+// Every console operation ends the program with the keyboard break when Ctrl-C was pressed (or
+// SIGINT arrived) since the last one: "^C" at the cursor, a line end, exit code 255. Files are
+// left unflushed on that path.
+//
+// The screen reaches the terminal before every wait (GetKey, WaitForEnter, Pause) and at exit;
+// the terminal's cursor shows at the virtual cursor only while keys are awaited.
+
 // True while a key press waits to be read; consumes nothing, never waits.
 bool KeyWaiting();
 // Waits for a key press and returns it without echo. Keys without a character code (arrows,
-// function keys) come as two reads: character 0, then the key's scan code.
+// function keys) come as two reads: character 0, then the key's PC scan code: Up 72, Down 80,
+// Left 75, Right 77, Home 71, End 79, Page Up 73, Page Down 81, Insert 82, Delete 83,
+// Shift-Tab 15, F1..F10 59..68, F11 133, F12 134, Alt with a letter the letter key's code
+// (Alt-Q 16 .. Alt-M 50), Alt-1..Alt-9 120..128, Alt-0 129. Enter is 13, Esc 27. Headless,
+// with no key queued: the fatal stop 100 ("keyboard").
 char GetKey();
 // Reads keys with echo until Enter, discards them; cursor at column 1 of the next row.
+// Backspace takes back what was typed; keys without a character code are not echoed.
+// Headless, running out of queued keys counts as Enter.
 void WaitForEnter();
 // Returns after that time without busy waiting; keys pressed meanwhile stay queued.
 void Pause(uint16_t milliseconds);
 
-// Random numbers. The generator is std::mt19937, so a run can be repeated from its seed.
+// Random numbers. The generator is std::mt19937 seeded with the 32-bit seed, and RandomBelow
+// multiplies a draw by n, keeps the high 32 bits, and draws again only while the low 32 bits
+// fall below 2^32 mod n, so a run can be repeated from its seed. When the run ends, after the
+// terminal is given back, the seed goes to standard error as "tarvolin: seed N" (not when no
+// seed was ever set).
 // Makes SeedRandomFromClock use this seed instead of the clock (the --seed option).
 void FixSeed(uint32_t seed);
 void SeedRandomFromClock();
@@ -76,8 +102,17 @@ inline constexpr int kReadError = 100;
 inline constexpr int kWriteError = 101;
 inline constexpr int kOutOfMemory = 203;
 
-// The fatal stop: the run-time error report on the console, the terminal restored, the report
-// and "subject: reason" on standard error, exit code = errorNumber. Nothing is flushed or closed.
+// The fatal stop: the run-time error report on the console ("Runtime error 101 at 0003:0001."
+// on a line of its own), the terminal restored, the same report and "subject: reason" on
+// standard error (the reason is the system's text for osError, or the error's name when osError
+// is 0), then the seed line; exit code = errorNumber. Nothing is flushed or closed.
+//
+// The report's location is operation:device, in hexadecimal. Operation: 0001 creating a file,
+// 0002 reading a file, 0003 writing a file, 0004 closing a file, 0005 writing to the terminal,
+// 0006 reading the keyboard, 0007 allocating memory, 0008 setting the terminal up, 0000 a
+// stop called by the program itself. Device: the file's number (TextFile::number: 1 for the
+// first file opened or created in the run, 2 for the next, ...), or 0000 for the console and
+// memory.
 [[noreturn]] void RunTimeError(int errorNumber, std::string_view subject, int osError);
 
 // Ends the process with that code, the terminal restored and the seed reported.

@@ -1,29 +1,32 @@
 #include "stats/csv.h"
 
 #include <charconv>
-#include <optional>
 
 namespace {
 
-void AppendNumber(std::uint64_t value, std::string& out) {
-  char digits[20];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
+// Longer than any row: thirteen fields of at most 23 characters with their separators.
+constexpr std::size_t kMaxRowLength = 13 * 24 + 1;
+
+char* PutNumber(char* at, std::uint64_t value) {
+  return std::to_chars(at, at + 20, value).ptr;
 }
 
-void AppendField(std::uint64_t value, std::string& out) {
-  out += ',';
-  AppendNumber(value, out);
+char* PutField(char* at, std::uint64_t value) {
+  *at++ = ',';
+  return PutNumber(at, value);
 }
 
-void AppendMeanField(std::optional<std::uint64_t> hundredths, std::string& out) {
-  out += ',';
-  if (!hundredths) return;
-  AppendNumber(*hundredths / 100, out);
-  const auto fraction = static_cast<char>(*hundredths % 100);
-  out += '.';
-  out += static_cast<char>('0' + fraction / 10);
-  out += static_cast<char>('0' + fraction % 10);
+// Empty for a species without ants, whose mean does not exist.
+char* PutMeanField(char* at, std::uint64_t sum, std::uint32_t count) {
+  *at++ = ',';
+  if (count == 0) return at;
+  const std::uint64_t hundredths = MeanInHundredths(sum, count);
+  at = PutNumber(at, hundredths / 100);
+  const auto fraction = static_cast<unsigned>(hundredths % 100);
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + fraction / 10);
+  *at++ = static_cast<char>('0' + fraction % 10);
+  return at;
 }
 
 }  // namespace
@@ -37,18 +40,20 @@ std::string_view CsvHeader() {
 void AppendCsvRow(const TurnStats& stats, std::string& out) {
   const SpeciesTally& red = stats.species[0];
   const SpeciesTally& blue = stats.species[1];
-  AppendNumber(stats.turn, out);
-  AppendField(red.living, out);
-  AppendField(blue.living, out);
-  AppendField(red.newborn, out);
-  AppendField(blue.newborn, out);
-  AppendField(red.readyFemales, out);
-  AppendField(blue.readyFemales, out);
-  AppendField(red.pregnantFemales, out);
-  AppendField(blue.pregnantFemales, out);
-  AppendMeanField(MeanInHundredths(red.energySum, red.living), out);
-  AppendMeanField(MeanInHundredths(blue.energySum, blue.living), out);
-  AppendMeanField(MeanInHundredths(red.ageSum, red.living), out);
-  AppendMeanField(MeanInHundredths(blue.ageSum, blue.living), out);
-  out += '\n';
+  char row[kMaxRowLength];
+  char* at = PutNumber(row, stats.turn);
+  at = PutField(at, red.living);
+  at = PutField(at, blue.living);
+  at = PutField(at, red.newborn);
+  at = PutField(at, blue.newborn);
+  at = PutField(at, red.readyFemales);
+  at = PutField(at, blue.readyFemales);
+  at = PutField(at, red.pregnantFemales);
+  at = PutField(at, blue.pregnantFemales);
+  at = PutMeanField(at, red.energySum, red.living);
+  at = PutMeanField(at, blue.energySum, blue.living);
+  at = PutMeanField(at, red.ageSum, red.living);
+  at = PutMeanField(at, blue.ageSum, blue.living);
+  *at++ = '\n';
+  out.append(row, at);
 }

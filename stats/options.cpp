@@ -28,7 +28,7 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, StatsOptions& 
 }
 
 std::string_view UsageText() {
-  return R"(Usage: tarvolin-stats [--svg CHART.svg] [LOG]
+  return R"(Usage: tarvolin-stats [--svg FILE] [LOG]
 
 Reads a Tarvolin turn log (LOG, "zazn.txt" when not given) and writes to standard
 output a CSV table with a header and one row per complete turn:

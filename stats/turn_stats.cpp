@@ -10,8 +10,7 @@ void CountRecord(TurnStats& stats, const LogRecord& record) {
   tally.ageSum += record.age;
 }
 
-std::optional<std::uint64_t> MeanInHundredths(std::uint64_t sum, std::uint32_t count) {
-  if (count == 0) return std::nullopt;
+std::uint64_t MeanInHundredths(std::uint64_t sum, std::uint32_t count) {
   return (sum * 200 + count) / (std::uint64_t{2} * count);
 }
 

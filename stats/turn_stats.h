@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "stats/log_reader.h"
 #include "stats/log_record.h"
@@ -25,8 +24,8 @@ struct TurnStats {
 
 void CountRecord(TurnStats& stats, const LogRecord& record);
 
-// The mean of `sum` over `count` in hundredths, rounded half up; none when count is 0.
-std::optional<std::uint64_t> MeanInHundredths(std::uint64_t sum, std::uint32_t count);
+// The mean of `sum` over `count`, which is not 0, in hundredths rounded half up.
+std::uint64_t MeanInHundredths(std::uint64_t sum, std::uint32_t count);
 
 // Reads the whole log and calls `onTurn` for every complete turn, in order. Returns false on a
 // fault, which `reader.Error()` describes; the turns before the fault have been passed on.

@@ -86,7 +86,6 @@ TEST(TurnStats, MeanIsRoundedHalfUpInHundredths) {
     EXPECT_EQ(MeanInHundredths(mean.sum, mean.count), mean.hundredths)
         << mean.sum << " / " << mean.count;
   }
-  EXPECT_EQ(MeanInHundredths(0, 0), std::nullopt);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ enum class LogEvent {
 class LogReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
-  // Longest line a log line can be, without its line end.
+  // The simulation's text lines hold at most 255 characters before the line end, so a longer
+  // line is a fault; this bounds what the reader carries from one block to the next.
   static constexpr std::size_t kMaxLineLength = 255;
 
   explicit LogReader(std::size_t blockSize = kDefaultBlockSize);

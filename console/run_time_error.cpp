@@ -63,7 +63,10 @@ std::string FormatReport(int errorNumber, Operation operation, uint16_t device) 
 
 void StopWithReport(int errorNumber, Operation operation, uint16_t device, std::string_view subject,
                     int osError, std::string_view reason) {
-  if (stopping) std::_Exit(errorNumber);
+  if (stopping) {
+    terminal::Close();
+    std::_Exit(errorNumber);
+  }
   stopping = true;
   std::string report = FormatReport(errorNumber, operation, device);
   ShowOnConsole(report);

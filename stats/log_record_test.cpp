@@ -86,7 +86,10 @@ TEST(LogRecord, NamesTheFirstWrongPieceAndItsColumn) {
   for (const BadLine& bad : cases) {
     LogRecord record;
     RecordFault fault;
-    EXPECT_FALSE(ParseLogRecord(bad.line, record, fault)) << bad.line;
+    if (ParseLogRecord(bad.line, record, fault)) {
+      ADD_FAILURE() << "accepted " << bad.line;
+      continue;
+    }
     EXPECT_EQ(fault.expected, bad.expected) << bad.line;
     EXPECT_EQ(fault.column, bad.column) << bad.line;
   }

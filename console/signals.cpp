@@ -16,8 +16,8 @@ int wakePipe[2] = {-1, -1};
 
 constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kAllHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGSEGV,
-                               SIGBUS, SIGFPE,  SIGILL, SIGABRT, SIGTSTP,  SIGCONT};
+constexpr int kAllHandled[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGWINCH, SIGSEGV, SIGBUS,
+                               SIGFPE, SIGILL,  SIGABRT, SIGTSTP, SIGCONT,  SIGTTOU};
 
 // async-signal-safe: write() only; errno is kept for the interrupted code.
 void Wake() {
@@ -88,6 +88,9 @@ void InstallCommon() {
 
 void InstallTerminal() {
   InstallCommon();
+  // The shell may take the terminal back before the handler below restores its modes (a job
+  // whose other processes stopped first); tcsetattr must then still work, not stop the process.
+  Handle(SIGTTOU, SIG_IGN, 0);
   Handle(SIGWINCH, OnResize, SA_RESTART);
   for (int signalNumber : kCrashSignals) Handle(signalNumber, OnFatal, SA_RESETHAND);
   Handle(SIGTSTP, OnSuspend, SA_RESTART);

@@ -66,8 +66,10 @@ void SuspendModeFromSignal() {
   modeSuspended = 1;
 }
 
+// Continued in the background (bg), the program leaves the terminal to the shell; it takes
+// the terminal again when continued in the foreground.
 void EnterModeFromSignal() {
-  if (!modeSuspended) return;
+  if (!modeSuspended || ::tcgetpgrp(kInput) != ::getpgrp()) return;
   modeSuspended = 0;
   ::tcsetattr(kInput, TCSANOW, &rawMode);
   WriteAll(kOutput, kEnterScreen);

@@ -4,12 +4,13 @@
 Checks what a person would see: coloured cells and the full block on the screen, keys
 decoded, the wait in a terminal too small and the drawing once it is enlarged, the
 terminal given back while the job is stopped (Ctrl-Z) and taken again on fg, and the
-terminal left as it was found after a normal exit, Ctrl-C and SIGTERM.
+terminal left as it was found after a normal exit, Ctrl-C, SIGTERM and a crash signal.
 Usage: console_terminal_test.py PATH_TO_CONSOLE_DEMO. Exit 77 (skipped) without tmux.
 """
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -74,14 +75,20 @@ def wait_for(condition, what, seconds=10.0):
 class Run:
     """One start of the demo from the shell, with the terminal's settings before and after."""
 
-    def __init__(self, tmux, folder, demo, name):
+    def __init__(self, tmux, folder, demo, name, resumed_by_fg=False):
         self.tmux, self.folder, self.name, self.demo = tmux, folder, name, demo
         self.path = lambda suffix: os.path.join(folder, "%s.%s" % (name, suffix))
-        # One inner shell for the whole sequence, so that a stopped job stops all of it.
-        sequence = "stty -a > %s; %s 2> %s; echo $? > %s; stty -a > %s" % (
-            self.path("before"), demo, self.path("stderr"), self.path("code"),
-            self.path("after"))
-        tmux.type_line("clear; echo MARK-%s; bash -c '%s'" % (name, sequence))
+        start = "clear; echo MARK-%s; stty -a > %s; %s 2> %s" % (
+            name, self.path("before"), demo, self.path("stderr"))
+        # A stopped job lets the shell go on with the rest of the line, so a job that will be
+        # stopped gets its exit code and settings recorded after fg instead.
+        tmux.type_line(start if resumed_by_fg else start + "; " + self.epilogue())
+
+    def epilogue(self):
+        return "echo $? > %s; stty -a > %s" % (self.path("code"), self.path("after"))
+
+    def resume(self):
+        self.tmux.type_line("fg; " + self.epilogue())
 
     def demo_shown(self):
         return self.tmux.screen()[0].startswith("Console demo")
@@ -164,14 +171,21 @@ def check_ctrl_c_while_too_small(tmux, folder, demo):
     tmux.resize(50)
 
 
+def check_crash_signal(tmux, folder, demo):
+    run = Run(tmux, folder, demo, "crash")
+    wait_for(run.demo_shown, "the demo screen")
+    os.kill(run.demo_pid(), signal.SIGSEGV)
+    run.finish(128 + signal.SIGSEGV)
+
+
 def check_suspend_and_resume(tmux, folder, demo):
-    run = Run(tmux, folder, demo, "suspend")
+    run = Run(tmux, folder, demo, "suspend", resumed_by_fg=True)
     wait_for(run.demo_shown, "the demo screen")
     tmux.keys("C-z")
     wait_for(lambda: any("Stopped" in line for line in tmux.screen()), "the job to stop")
     assert tmux.flag("alternate_on") == "0", "stopped on the alternate screen"
     assert tmux.flag("cursor_flag") == "1", "stopped with the cursor hidden"
-    tmux.type_line("fg")
+    run.resume()
     wait_for(run.demo_shown, "the screen drawn again after fg")
     tmux.keys("Up")
     wait_for(lambda: tmux.screen()[49].rstrip().endswith("keys: 0 72"), "keys after fg")
@@ -189,8 +203,8 @@ def check_ctrl_c(tmux, folder, demo):
 def check_sigterm(tmux, folder, demo):
     run = Run(tmux, folder, demo, "term")
     wait_for(run.demo_shown, "the demo screen")
-    os.kill(run.demo_pid(), 15)
-    run.finish(143)
+    os.kill(run.demo_pid(), signal.SIGTERM)
+    run.finish(128 + signal.SIGTERM)
 
 
 def main():
@@ -207,7 +221,7 @@ def main():
         try:
             wait_for(lambda: tmux.screen()[0].startswith("$"), "the shell prompt")
             checks = [check_screen_and_normal_exit, check_too_small_terminal,
-                      check_ctrl_c_while_too_small, check_ctrl_c, check_sigterm,
+                      check_ctrl_c_while_too_small, check_ctrl_c, check_sigterm, check_crash_signal,
                       check_suspend_and_resume]
             failed = 0
             for check in checks:

@@ -1,0 +1,64 @@
+// The terminal back end's share of a turn: the escape sequences that bring the terminal from the
+// last turn's picture to this one's. Counts the bytes sent per turn and per changed cell; only
+// the rendering is timed.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/bench_world.h"
+#include "console/console_state.h"
+#include "console/renderer.h"
+#include "driver/driver.h"
+
+namespace bench {
+namespace {
+
+constexpr int kTurnsPerWorld = 10;
+
+int ChangedCells(const console::ShownScreen& shown) {
+  int changed = 0;
+  for (std::size_t row = 0; row < console::kScreenRows; ++row) {
+    for (std::size_t column = 0; column < console::kScreenColumns; ++column) {
+      if (!console::LooksAlike(console::virtualScreen.cells[row][column],
+                               shown.cells[row][column])) {
+        ++changed;
+      }
+    }
+  }
+  return changed;
+}
+
+void RenderTurns(benchmark::State& state, WorldKind kind) {
+  console::ShownScreen shown;
+  std::string out;
+  double bytes = 0;
+  double changed = 0;
+  int turnsLeft = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (turnsLeft == 0) {
+      BuildBenchWorld(kind);
+      shown = console::ShownScreen{};
+      out.clear();
+      console::RenderScreen(console::virtualScreen.cells, shown, out);
+      turnsLeft = kTurnsPerWorld;
+    }
+    --turnsLeft;
+    driver::RunTurn();
+    changed += ChangedCells(shown);
+    out.clear();
+    state.ResumeTiming();
+    console::RenderScreen(console::virtualScreen.cells, shown, out);
+    bytes += static_cast<double>(out.size());
+  }
+  state.counters["bytes_per_turn"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
+  state.counters["cells_per_turn"] =
+      benchmark::Counter(changed, benchmark::Counter::kAvgIterations);
+  state.counters["bytes_per_cell"] = changed > 0 ? bytes / changed : 0;
+}
+
+BENCHMARK_CAPTURE(RenderTurns, crowded, WorldKind::Crowded)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderTurns, generated, WorldKind::Generated)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace bench

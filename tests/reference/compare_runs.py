@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Runs the built program headless and the independent model on the same seeds
+and maps, and compares the turn logs (and generated maps) byte for byte.
+
+    python3 compare_runs.py PATH_TO_TARVOLIN [--only SUBSTRING] [--keep DIR]
+
+Each case runs in a scratch folder of its own. On a mismatch it prints the
+first differing turn and line of both logs and the run ends with exit code 1.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import tarvolin_model as model  # noqa: E402
+
+MAPS = os.path.join(HERE, "maps")
+SEPARATOR = model.TURN_SEPARATOR.encode("ascii")
+PROGRAM_TIMEOUT = 120
+
+
+class Case:
+    """One headless run. map_file None: no "mapa.txt", so both sides generate
+    the map; then_seed: a second run in the same folder, which must load the
+    map the first one saved."""
+
+    def __init__(self, name, seed, turns, map_file=None, then_seed=None, stale_log=False):
+        self.name = name
+        self.seed = seed
+        self.turns = turns
+        self.map_file = map_file
+        self.then_seed = then_seed
+        self.stale_log = stale_log
+
+
+CASES = [
+    Case("generated map, seed 1", 1, 300),
+    Case("generated map, seed 7", 7, 300),
+    Case("generated map, seed 42", 42, 300),
+    Case("generated map, seed 2026", 2026, 300),
+    Case("generated map, seed 0", 0, 200),
+    Case("generated map, largest seed", 4294967295, 200),
+    # A seed whose ants fight past age 40, where the age term of strength
+    # turns negative.
+    Case("generated map, seed 196", 196, 300),
+    # A seed in which an ant's fear lands on exactly 200, which stays.
+    Case("generated map, seed 33", 33, 300),
+    Case("second run loads the first run's map", 1, 150, then_seed=99),
+    # Hundreds of ants in walls: fights, flight, food drops that fail.
+    Case("crowded map", 5, 300, "crowded.txt", stale_log=True),
+    # Pillars, diagonal lines and rooms: line of sight decides targets.
+    Case("walls that cast shadows", 3, 400, "shadows.txt"),
+    # No wall border: ants see, wander, flee and give birth at the edges.
+    Case("map without a wall border", 4, 400, "borderless.txt"),
+    Case("map without a wall border, other seed", 2, 300, "borderless.txt"),
+    # Few ants and much food: mating and births over many generations.
+    Case("food-rich map", 5, 400, "meadow.txt"),
+    Case("food-rich map, other seed", 1, 400, "meadow.txt"),
+    # Lines past 79 and past 255 characters, short lines, odd characters,
+    # lone line feeds, CR-only ends and an end-of-text byte.
+    Case("long lines and odd characters", 5, 300, "long_lines.txt"),
+    Case("lines ending with CR alone", 5, 300, "cr_only.txt"),
+    Case("lines ending with LF alone", 3, 300, "lf_only.txt"),
+    # Mostly wall: short sight lines, and food drops that give up items.
+    Case("tunnels in solid wall", 6, 300, "warren.txt"),
+    # Read as a map with no ants: no records, no food drops.
+    Case("empty map file", 8, 50, "empty.txt", stale_log=True),
+]
+# A sweep of generated maps, for the rarer turns of the rules that no chosen
+# case happens to reach.
+CASES += [Case("generated map, seed %d" % seed, seed, 300) for seed in range(100, 140)]
+
+
+def run_program(program, folder, seed, turns):
+    started = time.monotonic()
+    result = subprocess.run(
+        [program, "--headless", "--seed", str(seed), "--turns", str(turns)],
+        cwd=folder, stdin=subprocess.DEVNULL, capture_output=True, timeout=PROGRAM_TIMEOUT,
+    )
+    if result.returncode != 0:
+        raise RuntimeError(
+            "the program exited with %d\nstderr: %s"
+            % (result.returncode, result.stderr.decode("latin-1").strip())
+        )
+    return time.monotonic() - started
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def split_turns(log):
+    """The log's turns, each as its list of lines (the separator's own lines
+    excluded); a trailing part without a separator counts as one more turn."""
+    parts = log.split(SEPARATOR)
+    if parts and parts[-1] == b"":
+        parts.pop()
+    return [part.split(b"\r\n") if part else [] for part in parts]
+
+
+def describe_log_difference(expected, actual):
+    """Where two different logs first differ, by turn and line."""
+    model_turns = split_turns(expected)
+    program_turns = split_turns(actual)
+    for number in range(max(len(model_turns), len(program_turns))):
+        want = model_turns[number] if number < len(model_turns) else None
+        got = program_turns[number] if number < len(program_turns) else None
+        if want == got:
+            continue
+        if want is None or got is None:
+            return "turn %d: the %s log ends before it (model %d turns, program %d)" % (
+                number + 1, "model" if want is None else "program",
+                len(model_turns), len(program_turns))
+        for line in range(max(len(want), len(got))):
+            w = want[line] if line < len(want) else b"<no line>"
+            g = got[line] if line < len(got) else b"<no line>"
+            if w != g:
+                return "turn %d, line %d:\n  model:   %s\n  program: %s" % (
+                    number + 1, line + 1, w.decode("latin-1"), g.decode("latin-1"))
+    offset = next(
+        (i for i in range(min(len(expected), len(actual))) if expected[i] != actual[i]),
+        min(len(expected), len(actual)),
+    )
+    return "the logs differ at byte %d (model %d bytes, program %d bytes)" % (
+        offset, len(expected), len(actual))
+
+
+def describe_map_difference(expected, actual):
+    if len(expected) != len(actual):
+        return "mapa.txt is %d bytes, the model's %d" % (len(actual), len(expected))
+    offset = next(i for i in range(len(expected)) if expected[i] != actual[i])
+    row, column = divmod(offset, 81)
+    return "mapa.txt differs first at row %d, column %d: model %r, program %r" % (
+        row + 1, column + 1, expected[offset:offset + 1], actual[offset:offset + 1])
+
+
+def check_case(program, case, folder):
+    """Returns a list of failure texts; empty when the program matches the model."""
+    failures = []
+    map_path = os.path.join(folder, "mapa.txt")
+    log_path = os.path.join(folder, "zazn.txt")
+    map_bytes = None
+    if case.map_file is not None:
+        shutil.copyfile(os.path.join(MAPS, case.map_file), map_path)
+        map_bytes = read(map_path)
+    if case.stale_log:
+        # An old log must be emptied, not partly overwritten.
+        with open(log_path, "wb") as f:
+            f.write(b"left over from an earlier run\r\n" * 20000)
+
+    program_time = run_program(program, folder, case.seed, case.turns)
+    expected_log, expected_map = model.run_simulation(case.seed, case.turns, map_bytes)
+    if not os.path.exists(map_path):
+        failures.append("the program left no mapa.txt")
+    elif read(map_path) != expected_map:
+        what = "generated" if map_bytes is None else "loaded (it must stay unchanged)"
+        failures.append("map %s: %s" % (what, describe_map_difference(expected_map, read(map_path))))
+    if map_bytes is None and len(expected_map) != 49 * 81:
+        failures.append("the model's generated map is %d bytes, not 3969" % len(expected_map))
+    actual_log = read(log_path) if os.path.exists(log_path) else b""
+    if actual_log != expected_log:
+        failures.append("turn log: " + describe_log_difference(expected_log, actual_log))
+
+    if case.then_seed is not None and not failures:
+        first_map = read(map_path)
+        program_time += run_program(program, folder, case.then_seed, case.turns)
+        expected_log, _ = model.run_simulation(case.then_seed, case.turns, first_map)
+        if read(map_path) != first_map:
+            failures.append("second run: the saved map was changed")
+        actual_log = read(log_path)
+        if actual_log != expected_log:
+            failures.append("second run, turn log: " + describe_log_difference(expected_log, actual_log))
+    return failures, program_time
+
+
+def check_model():
+    """Guards the model itself against a broken generator or shadow table."""
+    gen = model.MT19937(5489)
+    for _ in range(9999):
+        gen.next_u32()
+    value = gen.next_u32()
+    if value != 4123659995:
+        return ["the model's MT19937 gives %d as the 10000th output of seed 5489" % value]
+    return []
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program", help="path of the built tarvolin")
+    parser.add_argument("--only", help="run only the cases whose name holds this text")
+    parser.add_argument("--keep", help="keep each case's folder under this directory")
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+
+    failed = check_model()
+    for text in failed:
+        print("FAIL model:", text)
+    started = time.monotonic()
+    for case in CASES:
+        if args.only and args.only not in case.name:
+            continue
+        case_started = time.monotonic()
+        with tempfile.TemporaryDirectory(prefix="tarvolin-reference-") as folder:
+            try:
+                failures, program_time = check_case(program, case, folder)
+            except (RuntimeError, subprocess.TimeoutExpired) as error:
+                failures, program_time = [str(error)], 0.0
+            if args.keep:
+                shutil.copytree(folder, os.path.join(args.keep, case.name.replace(" ", "_")),
+                                dirs_exist_ok=True)
+        took = time.monotonic() - case_started
+        status = "FAIL" if failures else "ok  "
+        print("%s %s (seed %d, %d turns%s): %.1f s, program %.2f s" % (
+            status, case.name, case.seed, case.turns,
+            ", map " + case.map_file if case.map_file else "", took, program_time))
+        for text in failures:
+            print("     " + text.replace("\n", "\n     "))
+        if failures:
+            failed.append(case.name)
+    print("%d case(s) failed; %.1f s in all" % (len(failed), time.monotonic() - started))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

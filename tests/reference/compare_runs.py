@@ -10,6 +10,7 @@ first differing turn and line of both logs and the run ends with exit code 1.
 
 import argparse
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -31,11 +32,13 @@ class Case:
     the map; then_seed: a second run in the same folder, which must load the
     map the first one saved."""
 
-    def __init__(self, name, seed, turns, map_file=None, then_seed=None, stale_log=False):
+    def __init__(self, name, seed, turns, map_file=None, then_seed=None, stale_log=False,
+                 map_bytes=None):
         self.name = name
         self.seed = seed
         self.turns = turns
         self.map_file = map_file
+        self.map_bytes = map_bytes
         self.then_seed = then_seed
         self.stale_log = stale_log
 
@@ -76,6 +79,40 @@ CASES = [
 # A sweep of generated maps, for the rarer turns of the rules that no chosen
 # case happens to reach.
 CASES += [Case("generated map, seed %d" % seed, seed, 300) for seed in range(100, 140)]
+
+
+def random_map(number):
+    """A map file of random make-up: densities, border or none, line lengths,
+    line ends and the odd stray byte all vary with the number."""
+    rng = random.Random(number)
+    border = rng.random() < 0.5
+    ants, food, walls, corpses = (rng.random() * limit for limit in (0.3, 0.4, 0.3, 0.1))
+    rows = []
+    for y in range(rng.randrange(30, 60)):
+        length = rng.choice([79, 79, 79, rng.randrange(0, 300)])
+        row = bytearray()
+        for x in range(length):
+            v = rng.random()
+            if border and (x in (0, 78) or y in (0, 48)):
+                row += b"z"
+            elif v < ants:
+                row += b"m"
+            elif v < ants + food:
+                row += b"j"
+            elif v < ants + food + walls:
+                row += b"z"
+            elif v < ants + food + walls + corpses:
+                row += b"x"
+            elif rng.random() < 0.01:
+                row.append(rng.choice(b". MZ\n\x1a\xff"))
+            else:
+                row += b"."
+        rows.append(bytes(row) + rng.choice([b"\r\n", b"\r\n", b"\r", b"\n\r"]))
+    return b"".join(rows)
+
+
+CASES += [Case("random map %d" % number, 1000 + number, 200, map_bytes=random_map(number))
+          for number in range(30)]
 
 
 def run_program(program, folder, seed, turns):
@@ -151,6 +188,10 @@ def check_case(program, case, folder):
     if case.map_file is not None:
         shutil.copyfile(os.path.join(MAPS, case.map_file), map_path)
         map_bytes = read(map_path)
+    elif case.map_bytes is not None:
+        with open(map_path, "wb") as f:
+            f.write(case.map_bytes)
+        map_bytes = case.map_bytes
     if case.stale_log:
         # An old log must be emptied, not partly overwritten.
         with open(log_path, "wb") as f:

@@ -1,0 +1,546 @@
+#!/usr/bin/env python3
+"""Tarvolin as its user meets it: the built program in a real terminal under tmux, driven with
+keys and read back from the screen with colours.
+
+    e2e_test.py PATH_TO_TARVOLIN CASE
+
+CASE is one of the names in CASES. Each case runs its own tmux server in a scratch folder that
+holds one of the maps beside this script. The program runs in the pane through a shell that
+records the terminal's settings before and after it and its exit code. A headless run of the
+same seed, map and number of turns is the reference for the turn log and the survivors.
+Exit code 77 (skipped) when tmux is missing.
+"""
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from terminal_session import COLUMNS, ROWS, Session, tmux_available, wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MAPS = os.path.join(HERE, "maps")
+SKIPPED = 77
+HEADLESS_TIMEOUT = 120
+MAP_COLUMNS, MAP_ROWS = COLUMNS - 1, ROWS - 1
+SEPARATOR = b"-----------------NOVY TAH-----------------\r\n"
+TITLE, TITLE_COLUMN, TITLE_ROW = "Tarvolin", 28, 20
+PROMPT, PROMPT_COLUMN, PROMPT_ROW = "-> Quit(q)? <-", 35, 49
+PROMPT_CELLS = {(column, PROMPT_ROW) for column in range(PROMPT_COLUMN, PROMPT_COLUMN + 14)}
+CURSOR_START = (49, 49)
+# journey.txt walls this ant in three cells deep: it never moves and sees nothing but walls.
+BOXED_ANT = (45, 45)
+TO_BOXED_ANT = [("a", (48, 49)), ("a", (47, 49)), ("a", (46, 49)), ("a", (45, 49)),
+                ("w", (45, 48)), ("w", (45, 47)), ("w", (45, 46)), ("w", (45, 45))]
+BLUE, GREEN, RED, BROWN, YELLOW = 1, 2, 4, 6, 14
+SPECIES_COLOUR = {1: RED, 2: BLUE}
+FULL_BLOCK = "\u2588"
+# Glyph and colour of each cell code; a space's colour cannot be seen and is not checked, and
+# an ant is red or blue by its species.
+GLYPHS = {".": (" ", None), "z": (FULL_BLOCK, BROWN), "j": ("@", YELLOW), "x": ("x", GREEN)}
+ANT_COLOURS = {RED, BLUE}
+LISTING_LINE = re.compile(
+    r"druh: ([12]) poloha: (\d+):(\d+) samicka: ([01]) vek: (\d+) energie: (\d+)")
+INFO_LINE = re.compile(
+    r"druh: ([12])poloha: (\d+):(\d+) cil:\d+:\d+ vule:\d+ vzdalenost:\d+ samicka: [0-4]"
+    r" vek:(\d+) energie(\d+)  odstup:[0-3]{8}")
+SMALL_TERMINAL = ("Tarvolin needs a terminal of 80 x 50; this one is 80 x 24. Enlarge it, or "
+                  "press Ctrl-C to quit.")
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def read_map(path):
+    """{(column, row): code} of a map file of 49 lines of 79 of the five codes."""
+    with open(path, "rb") as file:
+        lines = file.read().decode("ascii").split("\r\n")
+    check(len(lines) == MAP_ROWS + 1, "%s: not 49 lines ending CR LF" % path)
+    return {(column, row): code for row, line in enumerate(lines[:MAP_ROWS], start=1)
+            for column, code in enumerate(line, start=1)}
+
+
+def ant_cells_in_scan_order(cells):
+    return [(column, row) for row in range(1, MAP_ROWS + 1)
+            for column in range(1, MAP_COLUMNS + 1) if cells[(column, row)] == "m"]
+
+
+def parse_listing(lines):
+    """{(column, row): species} of survivors listing lines, checking their form."""
+    ants = {}
+    for line in lines:
+        match = LISTING_LINE.fullmatch(line)
+        check(match, "not a survivors line: %r" % line)
+        ants[(int(match.group(2)), int(match.group(3)))] = int(match.group(1))
+    return ants
+
+
+def turns_in(log):
+    return log.count(SEPARATOR)
+
+
+def headless_reference(program, scratch, map_name, seed, turns):
+    """(turn log, survivors listing lines) of the same run without a terminal."""
+    folder = tempfile.mkdtemp(prefix="reference-", dir=scratch)
+    shutil.copy(os.path.join(MAPS, map_name + ".txt"), os.path.join(folder, "mapa.txt"))
+    done = subprocess.run([program, "--headless", "--seed", str(seed), "--turns", str(turns)],
+                          cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=HEADLESS_TIMEOUT)
+    check(done.returncode == 0, "headless reference run: exit code %d" % done.returncode)
+    with open(os.path.join(folder, "zazn.txt"), "rb") as file:
+        return file.read(), done.stdout.decode("ascii").splitlines()
+
+
+class Run:
+    """The program started in a pane, in a scratch folder of its own."""
+
+    def __init__(self, program, scratch, name):
+        self.program = program
+        self.folder = os.path.join(scratch, name)
+        os.mkdir(self.folder)
+        self.session = Session(name, self.folder)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def start(self, arguments, map_name=None, rows=ROWS):
+        if map_name:
+            shutil.copy(os.path.join(MAPS, map_name + ".txt"), self.path("mapa.txt"))
+        # The shell stays after the program ends, so that the pane can still be read; Ctrl-C
+        # reaches it too, and the trap keeps it alive (the program gets the default handling).
+        command = ("trap : INT; stty -a > stty_before; %s %s; code=$?; stty -a > stty_after; "
+                   "echo $code > rc; exec sleep 600" % (shlex.quote(self.program), arguments))
+        self.session.start(command, rows=rows)
+
+    def files(self):
+        return sorted(name for name in os.listdir(self.folder) if not name.startswith("stty"))
+
+    def log(self):
+        try:
+            with open(self.path("zazn.txt"), "rb") as file:
+                return file.read()
+        except FileNotFoundError:
+            return b""
+
+    def turns(self):
+        return turns_in(self.log())
+
+    def exit_code(self):
+        def recorded():
+            try:
+                with open(self.path("rc")) as file:
+                    text = file.read()
+            except FileNotFoundError:
+                return None
+            return text if text.endswith("\n") else None
+        return int(wait_for(recorded, "the program to end", session=self.session))
+
+    def check_terminal_restored(self):
+        """The shell's terminal settings, screen and cursor as they were before the program."""
+        def settings(name):
+            with open(self.path(name)) as file:
+                return re.sub(r"rows \d+; columns \d+;", "", file.read())
+        after = settings("stty_after")
+        check(after == settings("stty_before"), "terminal settings changed:\n" + after)
+        words = after.split()
+        check("icanon" in words and "echo" in words, "no icanon or echo after the run")
+        check(self.session.flag("alternate_on") == "0", "the pane stays on the alternate screen")
+        check(self.session.flag("cursor_flag") == "1", "the cursor stays hidden")
+
+    def wait_for_title(self):
+        def title():
+            screen = self.session.capture()
+            shown = screen.text(TITLE_ROW, TITLE_COLUMN, TITLE_COLUMN + len(TITLE) - 1)
+            return screen if shown == TITLE else None
+        screen = wait_for(title, "the title", session=self.session)
+        for row in range(1, ROWS + 1):
+            expected = " " * (TITLE_COLUMN - 1) + TITLE if row == TITLE_ROW else ""
+            check(screen.text(row).rstrip() == expected, "row %d beside the title: %r" % (
+                row, screen.text(row)))
+        colours = {screen.cell(TITLE_COLUMN + index, TITLE_ROW).colour
+                   for index in range(len(TITLE))}
+        check(colours == {None}, "the title is not in the normal colour: %r" % colours)
+        return screen
+
+    def wait_for_prompt(self):
+        def prompt():
+            screen = self.session.capture()
+            return screen if prompt_shown(screen) else None
+        return wait_for(prompt, "the inspect prompt", session=self.session)
+
+    def wait_for_turns(self, at_least):
+        wait_for(lambda: self.turns() >= at_least, "%d turns in the log" % at_least,
+                 seconds=60, session=self.session)
+
+    def wait_for_cursor(self, position):
+        wait_for(lambda: self.session.cursor() == position, "the cursor at %r" % (position,),
+                 session=self.session)
+
+    def move_to_boxed_ant(self):
+        for key, position in TO_BOXED_ANT:
+            self.session.keys(key)
+            self.wait_for_cursor(position)
+
+    def wait_for_description(self):
+        """The screen and the match of an ant's description, which wraps from row 1 into 2."""
+        def described():
+            screen = self.session.capture()
+            info = INFO_LINE.match(screen.text(1) + screen.text(2))
+            return (screen, info) if info else None
+        return wait_for(described, "an ant's description", session=self.session)
+
+    def wait_for_listing(self, expected):
+        """The survivors listing on the screen, in brown; `expected` is the whole listing, of
+        which the last 49 lines stay in view once it scrolls."""
+        visible = expected[-(ROWS - 1):]
+
+        def shown():
+            screen = self.session.capture()
+            rows = [screen.text(row).rstrip() for row in range(1, len(visible) + 1)]
+            return screen if rows == visible else None
+        screen = wait_for(shown, "the survivors listing", session=self.session)
+        colours = {screen.cell(column, row).colour for row in range(1, len(visible) + 1)
+                   for column in range(1, COLUMNS + 1) if screen.cell(column, row).char != " "}
+        check(colours <= {BROWN}, "survivors listed in colours %r" % colours)
+
+    def wait_for_listing_start(self):
+        wait_for(lambda: LISTING_LINE.fullmatch(self.session.capture().text(1).rstrip()),
+                 "the first survivors line", session=self.session)
+
+    def finish(self):
+        """Enter after the listing ends the run with exit code 0 and gives the terminal back."""
+        self.session.keys("Enter")
+        check(self.exit_code() == 0, "exit code after quitting is not 0")
+        self.check_terminal_restored()
+
+
+def prompt_shown(screen):
+    if screen.text(PROMPT_ROW, PROMPT_COLUMN, PROMPT_COLUMN + len(PROMPT) - 1) != PROMPT:
+        return False
+    colours = {screen.cell(column, PROMPT_ROW).colour for column, _ in PROMPT_CELLS}
+    check(colours == {RED}, "the prompt in colours %r" % colours)
+    return True
+
+
+def check_picture(screen, cells, species, skip=()):
+    """Every map cell shows the glyph and colour of its code; `species` gives the colour of
+    each ant cell, or is None when only red or blue is known."""
+    for (column, row), code in cells.items():
+        if (column, row) in skip:
+            continue
+        shown = screen.cell(column, row)
+        if code == "m":
+            expected = ("*", SPECIES_COLOUR[species[(column, row)]] if species else None)
+            allowed = {expected[1]} if species else ANT_COLOURS
+        else:
+            expected = GLYPHS[code]
+            allowed = {expected[1]}
+        check(shown.char == expected[0] and (expected[0] == " " or shown.colour in allowed),
+              "cell %d:%d of code %r shows %r" % (column, row, code, shown))
+
+
+def check_glyphs(screen, skip=()):
+    """Every map cell shows one of the five glyphs in its colour; column 80 and row 50, outside
+    the map, stay blank."""
+    colours = {glyph: {colour} for glyph, colour in GLYPHS.values()}
+    colours["*"] = ANT_COLOURS
+    for row in range(1, MAP_ROWS + 1):
+        for column in range(1, MAP_COLUMNS + 1):
+            if (column, row) in skip:
+                continue
+            shown = screen.cell(column, row)
+            check(shown.char in colours and (shown.char == " " or shown.colour in colours[
+                shown.char]), "cell %d:%d shows %r" % (column, row, shown))
+        check(screen.cell(COLUMNS, row).char == " ", "something drawn in column 80, row %d" % row)
+    check(screen.text(ROWS).strip() == "", "something drawn in row 50: %r" % screen.text(ROWS))
+
+
+def cells_showing(screen, glyph):
+    return {(column, row) for row in range(1, MAP_ROWS + 1)
+            for column in range(1, MAP_COLUMNS + 1) if screen.cell(column, row).char == glyph}
+
+
+def ants_on_screen(screen):
+    """{(column, row): colour} of every ant cell."""
+    return {position: screen.cell(*position).colour for position in cells_showing(screen, "*")}
+
+
+def wait_for_change(session, seconds=30):
+    first = session.capture().map_area()
+    wait_for(lambda: session.capture().map_area() != first, "the map to change",
+             seconds=seconds, session=session)
+
+
+def stays_paused(run, screen, turns, seconds):
+    """Nothing moves while inspect mode lasts: the map and the log stay as they are."""
+    time.sleep(seconds)
+    now = run.session.capture()
+    check(prompt_shown(now), "the prompt went away without a key")
+    check(now.map_area() == screen.map_area(), "the map changed in inspect mode")
+    check(run.turns() == turns, "turns ran in inspect mode")
+
+
+def test_journey(program, scratch):
+    """Title, the map as the file says, turns, inspect mode with the cursor and an ant's
+    description, resuming, quitting to the survivors listing, Enter, the terminal given back."""
+    seed, delay = 5, 300
+    run = Run(program, scratch, "journey")
+    cells = read_map(os.path.join(MAPS, "journey.txt"))
+    with run.session:
+        run.start("--seed %d --delay %d" % (seed, delay), map_name="journey")
+        run.wait_for_title()
+        check(run.files() == ["mapa.txt"], "files before Enter: %r" % run.files())
+        # The k already waits when the main loop starts, so inspect mode opens before any turn
+        # and the screen holds the map as loaded.
+        run.session.keys("Enter", "k")
+        screen = run.wait_for_prompt()
+        check(run.log() == b"" and os.path.exists(run.path("zazn.txt")),
+              "zazn.txt is missing or not empty before the first turn")
+        _, start_listing = headless_reference(program, scratch, "journey", seed, 0)
+        species = parse_listing(start_listing)
+        check(set(species.values()) == {1, 2}, "the seed gives the map ants of one species")
+        check_picture(screen, cells, species, skip=PROMPT_CELLS)
+        check(run.session.cursor() == CURSOR_START, "cursor %r" % (run.session.cursor(),))
+
+        run.session.keys("r")
+        run.wait_for_turns(2)
+        wait_for_change(run.session)
+        check(not prompt_shown(run.session.capture()), "the prompt stays while turns run")
+
+        run.session.keys("k")
+        screen = run.wait_for_prompt()
+        paused_turns = run.turns()
+        check(paused_turns < 29, "the boxed ant starves at turn 30; %d turns ran" % paused_turns)
+        run.wait_for_cursor(CURSOR_START)
+        stays_paused(run, screen, paused_turns, 4 * delay / 1000)
+        run.move_to_boxed_ant()
+        run.session.keys("i")
+        screen, info = run.wait_for_description()
+        described = screen.rows[0] + screen.rows[1][:info.end() - COLUMNS]
+        check({cell.colour for cell in described} == {BROWN}, "the description is not brown")
+        check((int(info.group(2)), int(info.group(3))) == BOXED_ANT, info.group(0))
+        # It ages and pays its upkeep of one unit every turn, and nothing else.
+        check((int(info.group(4)), int(info.group(5))) == (paused_turns + 1, 30 - paused_turns),
+              "age and energy after %d turns: %s" % (paused_turns, info.group(0)))
+        run.wait_for_cursor((1, 3))
+
+        run.session.keys("r")
+        run.wait_for_turns(paused_turns + 2)
+        wait_for(lambda: not prompt_shown(run.session.capture()), "the prompt to go away")
+        run.session.keys("k")
+        run.wait_for_prompt()
+        run.session.keys("q")
+        run.wait_for_listing_start()
+        log = run.log()
+        reference_log, reference_listing = headless_reference(
+            program, scratch, "journey", seed, turns_in(log))
+        check(log == reference_log, "the turn log differs from a headless run's")
+        run.wait_for_listing(reference_listing)
+        # The description is the ant's record of the following turn, whose perception found
+        # the same walls, but for its label.
+        record = info.group(0).replace("  odstup:", " odstup:")
+        check(record.encode("ascii") + b"\r\n" in log, "no log record %r" % record)
+        run.finish()
+        check("tarvolin: seed %d" % seed in run.session.joined_text(), "no seed line")
+
+
+def test_break(program, scratch):
+    """Ctrl-C while turns run: exit code 255, every finished turn in the log, the terminal back."""
+    seed = 8
+    run = Run(program, scratch, "break")
+    with run.session:
+        run.start("--seed %d --delay 100" % seed, map_name="journey")
+        run.wait_for_title()
+        run.session.keys("Enter")
+        run.wait_for_turns(3)
+        run.session.keys("C-c")
+        check(run.exit_code() == 255, "exit code after Ctrl-C is not 255")
+        run.check_terminal_restored()
+        log = run.log()
+        check(log.endswith(SEPARATOR), "the log ends inside a turn")
+        reference_log, _ = headless_reference(program, scratch, "journey", seed, turns_in(log))
+        check(log == reference_log, "the turns logged differ from a headless run's")
+
+
+def test_small_terminal(program, scratch):
+    """A terminal of 80 x 24: the program says what it needs and waits, writing nothing, until
+    the terminal grows; then it goes on with the title, and generates the missing map."""
+    run = Run(program, scratch, "small")
+    with run.session:
+        run.start("--seed 4 --delay 200", rows=24)
+        expected = " ".join(SMALL_TERMINAL.split())
+        wait_for(lambda: expected in " ".join(run.session.joined_text().split()),
+                 "the message about the terminal's size", session=run.session)
+        check(run.files() == [], "files written while waiting: %r" % run.files())
+        run.session.resize(ROWS)
+        run.wait_for_title()
+        check(run.files() == [], "files written before Enter: %r" % run.files())
+        run.session.keys("Enter", "k")
+        screen = run.wait_for_prompt()
+        check(os.path.getsize(run.path("mapa.txt")) == 49 * 81, "mapa.txt is not 3969 bytes")
+        cells = read_map(run.path("mapa.txt"))
+        check_picture(screen, cells, None, skip=PROMPT_CELLS)
+        check(run.log() == b"", "turns ran before inspect mode")
+        run.session.keys("q")
+        run.wait_for_listing_start()
+        newest_first = ant_cells_in_scan_order(cells)[::-1]
+
+        def listed():
+            screen = run.session.capture()
+            lines = [screen.text(row).rstrip() for row in range(1, ROWS + 1)]
+            lines = [line for line in lines if line]
+            # A line the terminal has not drawn whole yet fails the pattern.
+            whole = all(LISTING_LINE.fullmatch(line) for line in lines)
+            return whole and list(parse_listing(lines)) == newest_first
+        wait_for(listed, "the map's ants listed, last one first", session=run.session)
+        run.finish()
+
+
+def test_keys_without_character(program, scratch):
+    """An arrow key is two reads, 0 and its scan code. While turns run, the 0 opens inspect mode
+    and is dropped, and the scan code ends the mode. In the mode, the 0 ends it and the scan
+    code, still waiting, opens it again at once. Alt-1's scan code, 120, is the character "x",
+    a cursor move, so while turns run Alt-1 opens the mode and leaves it open."""
+    run = Run(program, scratch, "keys")
+    with run.session:
+        run.start("--seed 6 --delay 200", map_name="journey")
+        run.wait_for_title()
+        run.session.keys("Enter")
+        run.wait_for_turns(2)
+
+        before = run.turns()
+        run.session.keys("Up")
+        run.wait_for_turns(before + 3)
+        check(not prompt_shown(run.session.capture()), "the prompt stays after an arrow key")
+
+        run.session.keys("q")
+        screen = run.wait_for_prompt()
+        paused_turns = run.turns()
+        stays_paused(run, screen, paused_turns, 1.0)
+        run.move_to_boxed_ant()
+        run.session.keys("i")
+        run.wait_for_description()
+        run.session.keys("Up")
+        # Entering again puts the cursor back on its start; the map was redrawn over the
+        # description in between, and no turn ran.
+        run.wait_for_cursor(CURSOR_START)
+        screen = run.wait_for_prompt()
+        check(screen.text(1, 1, MAP_COLUMNS) == FULL_BLOCK * MAP_COLUMNS,
+              "the description is still on row 1: %r" % screen.text(1))
+        stays_paused(run, screen, paused_turns, 1.0)
+
+        run.session.keys("r")
+        run.wait_for_turns(paused_turns + 2)
+        wait_for(lambda: not prompt_shown(run.session.capture()), "the prompt to go away")
+        run.session.keys("M-1")
+        screen = run.wait_for_prompt()
+        stays_paused(run, screen, run.turns(), 1.0)
+        check(run.session.cursor() == CURSOR_START, "Alt-1 moved the cursor off row 49")
+        run.session.keys("q")
+        run.wait_for_listing_start()
+        run.finish()
+
+
+def log_records(log):
+    """(turn, record) for every record line of a turn log, turns counted from 1."""
+    for turn, text in enumerate(log.decode("ascii").split(SEPARATOR.decode("ascii")), start=1):
+        for line in text.split("\r\n"):
+            if line:
+                yield turn, line
+
+
+def check_life_in_log(log):
+    """What only eating, birth and fighting can write in the log."""
+    ate = born = fought = False
+    for turn, record in log_records(log):
+        age, energy = (int(value) for value in re.search(r"vek:(\d+) energie(\d+)",
+                                                         record).groups())
+        # Energy starts at 30 and only eating raises it.
+        ate = ate or energy > 30
+        born = born or (turn > 1 and record.startswith("NOVOROZENY-"))
+        # Without a fight a turn costs an ant at most 7: upkeep 1, two steps 4, and 2 when it is
+        # mated.
+        fought = fought or energy < 30 - 7 * (age - 1)
+    check(ate and born and fought, "the log shows eating %s, births %s, fights %s" % (
+        ate, born, fought))
+
+
+def test_watch(program, scratch):
+    """A crowded map at the default pace for a minute: ants move, eat, breed, fight and leave
+    corpses, the screen only ever shows the five cells, and at the end it shows the ants of the
+    log's last turn."""
+    seed, watch_seconds, every = 24, 60, 2.0
+    run = Run(program, scratch, "watch")
+    with run.session:
+        run.start("--seed %d" % seed, map_name="crowded")
+        run.wait_for_title()
+        run.session.keys("Enter")
+        started = time.monotonic()
+        wait_for_change(run.session)
+        captures, end = [], time.monotonic() + watch_seconds
+        while time.monotonic() < end:
+            screen = run.session.capture()
+            check_glyphs(screen)
+            captures.append(screen)
+            time.sleep(every)
+        run.session.keys("k")
+        watched = time.monotonic() - started
+        final = run.wait_for_prompt()
+        check_glyphs(final, skip=PROMPT_CELLS)
+        captures.append(final)
+        run.session.keys("q")
+        run.wait_for_listing_start()
+        log = run.log()
+        # The default pause of 750 ms sets the pace.
+        check(watch_seconds <= turns_in(log) <= watched / 0.75 + 2,
+              "%d turns in %.0f s" % (turns_in(log), watched))
+        reference_log, reference_listing = headless_reference(
+            program, scratch, "crowded", seed, turns_in(log))
+        check(log == reference_log, "the turn log differs from a headless run's")
+        run.wait_for_listing(reference_listing)
+        run.finish()
+
+    survivors = parse_listing(reference_listing)
+    expected = {position: SPECIES_COLOUR[species] for position, species in survivors.items()}
+    check(ants_on_screen(final) == expected, "the ants on the screen are not the survivors")
+    first = captures[0]
+    for glyph, what in (("x", "new corpses"), ("@", "new food")):
+        check(any(cells_showing(screen, glyph) - cells_showing(first, glyph)
+                  for screen in captures), "no %s on the screen in a minute" % what)
+    check(any(cells_showing(first, "@") - cells_showing(screen, "@") for screen in captures),
+          "no food went in a minute")
+    moves = sum(1 for earlier, later in zip(captures, captures[1:])
+                if ants_on_screen(earlier) != ants_on_screen(later))
+    check(moves >= len(captures) // 2, "ants moved in only %d of %d captures" % (
+        moves, len(captures) - 1))
+    check_life_in_log(log)
+
+
+CASES = {
+    "journey": test_journey,
+    "break": test_break,
+    "small_terminal": test_small_terminal,
+    "keys_without_character": test_keys_without_character,
+    "watch": test_watch,
+}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        sys.exit("usage: e2e_test.py PATH_TO_TARVOLIN {%s}" % ",".join(CASES))
+    if not tmux_available():
+        print("tmux is missing: skipped")
+        sys.exit(SKIPPED)
+    program = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory(prefix="tarvolin-e2e-") as scratch:
+        CASES[sys.argv[2]](program, scratch)
+    print("%s: passed" % sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()

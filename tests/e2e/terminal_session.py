@@ -1,0 +1,190 @@
+"""The program in a real terminal: a tmux server of its own, the screen read back with colours.
+
+A Session starts one pane running a shell command in a scratch folder, sends it keys and
+captures what the pane shows, cell by cell, with each cell's text colour as a PC colour number.
+"""
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import time
+
+COLUMNS, ROWS = 80, 50
+TMUX_TIMEOUT = 30
+# The PC palette in the order of the terminal's 16 ANSI colours (black, red, green, yellow,
+# blue, magenta, cyan, white, then the bright ones).
+PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
+SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;:?]*[A-Za-z]|[()][A-Za-z0-9]|.)")
+
+
+def tmux_available():
+    return shutil.which("tmux") is not None
+
+
+class Cell:
+    """One screen cell: its character and its PC text colour (None: the terminal's default)."""
+
+    __slots__ = ("char", "colour")
+
+    def __init__(self, char, colour):
+        self.char, self.colour = char, colour
+
+    def __repr__(self):
+        return "%r/%s" % (self.char, self.colour)
+
+
+class Pen:
+    """The text attributes that capture-pane's SGR sequences set, as far as colour goes."""
+
+    def __init__(self):
+        self.ansi, self.bold = None, False
+
+    def apply(self, parameters):
+        values = [int(value) if value else 0 for value in re.split("[;:]", parameters)]
+        index = 0
+        while index < len(values):
+            value = values[index]
+            if value == 0:
+                self.ansi, self.bold = None, False
+            elif value == 1:
+                self.bold = True
+            elif value == 22:
+                self.bold = False
+            elif 30 <= value <= 37:
+                self.ansi = value - 30
+            elif 90 <= value <= 97:
+                self.ansi = value - 90 + 8
+            elif value == 39:
+                self.ansi = None
+            elif value == 38 and index + 2 < len(values) and values[index + 1] == 5:
+                self.ansi = values[index + 2] if values[index + 2] < 16 else None
+                index += 2
+            elif value == 38 and index + 4 < len(values) and values[index + 1] == 2:
+                self.ansi = None
+                index += 4
+            index += 1
+
+    def colour(self):
+        if self.ansi is None:
+            return None
+        # Bold with one of the eight dark colours is how many terminals ask for the bright one.
+        ansi = self.ansi + 8 if self.bold and self.ansi < 8 else self.ansi
+        return PC_OF_ANSI[ansi]
+
+
+def parse_line(line, pen):
+    """The cells of one line of `capture-pane -p -e`, padded with blanks to the screen width.
+    The pen comes from the line before: tmux sets an attribute only where it changes."""
+    cells, position = [], 0
+    while position < len(line):
+        if line[position] == "\x1b":
+            sgr = SGR.match(line, position)
+            if sgr:
+                pen.apply(sgr.group(1))
+                position = sgr.end()
+                continue
+            other = OTHER_ESCAPE.match(line, position)
+            position = other.end() if other else position + 1
+            continue
+        cells.append(Cell(line[position], pen.colour()))
+        position += 1
+    cells.extend(Cell(" ", None) for _ in range(COLUMNS - len(cells)))
+    return cells
+
+
+class Screen:
+    """A capture of the whole pane; positions are 1-based, column first, as on the program's
+    screen."""
+
+    def __init__(self, captured):
+        lines = captured.split("\n")[:ROWS]
+        lines.extend("" for _ in range(ROWS - len(lines)))
+        pen = Pen()
+        self.rows = [parse_line(line, pen) for line in lines]
+
+    def cell(self, column, row):
+        return self.rows[row - 1][column - 1]
+
+    def text(self, row, first=1, last=COLUMNS):
+        return "".join(cell.char for cell in self.rows[row - 1][first - 1:last])
+
+    def all_text(self):
+        return "\n".join(self.text(row) for row in range(1, ROWS + 1))
+
+    def map_area(self):
+        """The characters of columns 1..79 and rows 1..49, for telling two captures apart."""
+        return tuple(self.text(row, 1, COLUMNS - 1) for row in range(1, ROWS))
+
+
+class Session:
+    """One tmux server on a private socket, with one pane running `command` in `folder`."""
+
+    def __init__(self, name, folder):
+        self.socket = "tarvolin-%s-%d" % (name, os.getpid())
+        self.folder = folder
+        self.base = ["tmux", "-u", "-L", self.socket, "-f", "/dev/null"]
+
+    def tmux(self, *args):
+        done = subprocess.run(self.base + list(args), capture_output=True, text=True,
+                              timeout=TMUX_TIMEOUT)
+        if done.returncode != 0:
+            raise AssertionError("tmux %s: %s" % (" ".join(args), done.stderr.strip()))
+        return done.stdout
+
+    def start(self, command, rows=ROWS):
+        """Runs `command` with sh in a bare environment, in a pane of 80 columns and `rows`."""
+        environment = "env -i PATH=/usr/bin:/bin HOME=%s LANG=C.UTF-8 TERM=tmux-256color" % (
+            shlex.quote(self.folder))
+        shell = "%s sh -c %s" % (environment, shlex.quote(command))
+        self.tmux("new-session", "-d", "-s", "main", "-x", str(COLUMNS), "-y", str(rows),
+                  "-c", self.folder, shell, ";",
+                  "set-option", "-g", "window-size", "manual", ";",
+                  "set-option", "-g", "default-size", "%dx%d" % (COLUMNS, rows))
+
+    def stop(self):
+        subprocess.run(self.base + ["kill-server"], capture_output=True, timeout=TMUX_TIMEOUT)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.stop()
+
+    def keys(self, *names):
+        self.tmux("send-keys", "-t", "main", *names)
+
+    def capture(self):
+        return Screen(self.tmux("capture-pane", "-p", "-e", "-t", "main"))
+
+    def joined_text(self):
+        """The pane's text with wrapped lines joined, for messages longer than a row."""
+        return self.tmux("capture-pane", "-p", "-J", "-t", "main")
+
+    def flag(self, name):
+        return self.tmux("display-message", "-p", "-t", "main", "#{%s}" % name).strip()
+
+    def cursor(self):
+        """The terminal cursor as (column, row), 1-based."""
+        x, y = self.tmux("display-message", "-p", "-t", "main",
+                         "#{cursor_x} #{cursor_y}").split()
+        return int(x) + 1, int(y) + 1
+
+    def resize(self, rows):
+        self.tmux("resize-window", "-t", "main", "-x", str(COLUMNS), "-y", str(rows))
+
+
+def wait_for(condition, what, seconds=20.0, session=None):
+    """Polls `condition` until it returns something true, and returns that. On the deadline it
+    fails, with the pane's last picture when a session is given."""
+    deadline = time.monotonic() + seconds
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            picture = ("\n" + session.capture().all_text()) if session else ""
+            raise AssertionError("timed out after %.0f s waiting for %s%s" % (
+                seconds, what, picture))
+        time.sleep(0.05)

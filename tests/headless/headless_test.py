@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""The built program run without a terminal: the map it generates or loads, the survivors
+listing, the turn log of its first turn, repeatable runs, and the command lines it refuses.
+
+    headless_test.py PATH_TO_TARVOLIN CASE
+
+CASE is one of the names in CASES. Every run happens in a scratch folder of its own.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+COLUMNS, ROWS = 79, 49
+RUN_TIMEOUT = 120
+SEPARATOR = b"-----------------NOVY TAH-----------------\r\n"
+LISTING_LINE = re.compile(
+    r"druh: ([12]) poloha: (\d+):(\d+) samicka: ([01]) vek: (\d+) energie: (\d+)")
+FIRST_RECORD = re.compile(
+    r"NOVOROZENY-druh: ([12])poloha: (\d+):(\d+) cil:\d+:\d+ vule:\d+ vzdalenost:\d+"
+    r" samicka: ([01]) vek:1 energie30 odstup:[0-3]{8}")
+# The walls every generated map has besides its border: (first column, last column, first row,
+# last row) of each.
+FIXED_WALLS = [(39, 79, 24, 24), (26, 26, 1, 24), (19, 59, 36, 36)]
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+class Program:
+    def __init__(self, path):
+        self.path = path
+
+    def run(self, folder, *args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE):
+        return subprocess.run([self.path, *args], cwd=folder, stdin=stdin, stdout=stdout,
+                              stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+
+    def headless(self, folder, seed, turns):
+        """A headless run that must succeed; returns its survivors listing as lines."""
+        done = self.run(folder, "--headless", "--seed", str(seed), "--turns", str(turns))
+        check(done.returncode == 0, "exit code %d, stderr %r" % (done.returncode, done.stderr))
+        check(done.stderr == b"tarvolin: seed %d\n" % seed, "stderr %r" % done.stderr)
+        check(b"\r" not in done.stdout, "the listing has CR in its line ends")
+        return done.stdout.decode("ascii").splitlines()
+
+
+def parse_listing(lines):
+    """(species, column, row, female, age, energy) for every listing line."""
+    ants = []
+    for line in lines:
+        match = LISTING_LINE.fullmatch(line)
+        check(match, "not a listing line: %r" % line)
+        ants.append(tuple(int(value) for value in match.groups()))
+    return ants
+
+
+def map_bytes(cells):
+    """A map file from a dict {(column, row): code}; every other cell is empty."""
+    lines = []
+    for row in range(1, ROWS + 1):
+        line = "".join(cells.get((column, row), ".") for column in range(1, COLUMNS + 1))
+        lines.append(line.encode("ascii") + b"\r\n")
+    return b"".join(lines)
+
+
+def walled(cells):
+    """cells with the wall border around them."""
+    border = {(column, row): "z" for column in range(1, COLUMNS + 1)
+              for row in range(1, ROWS + 1)
+              if column in (1, COLUMNS) or row in (1, ROWS)}
+    border.update(cells)
+    return border
+
+
+def read_map(data):
+    """{(column, row): code} of a map file that the program wrote."""
+    lines = data.split(b"\r\n")
+    check(len(lines) == ROWS + 1 and lines[-1] == b"", "not 49 lines ending CR LF")
+    cells = {}
+    for row, line in enumerate(lines[:-1], start=1):
+        check(len(line) == COLUMNS, "row %d has %d characters" % (row, len(line)))
+        for column, code in enumerate(line.decode("ascii"), start=1):
+            check(code in ".zjxm", "row %d column %d holds %r" % (row, column, code))
+            cells[(column, row)] = code
+    return cells
+
+
+def write_file(folder, name, data):
+    with open(os.path.join(folder, name), "wb") as file:
+        file.write(data)
+
+
+def read_file(folder, name):
+    with open(os.path.join(folder, name), "rb") as file:
+        return file.read()
+
+
+def ant_cells_in_scan_order(cells):
+    return [(column, row) for row in range(1, ROWS + 1) for column in range(1, COLUMNS + 1)
+            if cells.get((column, row)) == "m"]
+
+
+def test_generated_map(program, scratch):
+    """No map: one is generated with its walls and saved; the next run loads it unchanged."""
+    first = os.path.join(scratch, "first")
+    os.mkdir(first)
+    listing = parse_listing(program.headless(first, 7, 0))
+    check(sorted(os.listdir(first)) == ["mapa.txt", "zazn.txt"], os.listdir(first))
+    check(read_file(first, "zazn.txt") == b"", "the log of a run of no turns is not empty")
+    saved = read_file(first, "mapa.txt")
+    check(len(saved) == 49 * 81, "mapa.txt has %d bytes" % len(saved))
+    cells = read_map(saved)
+    for column in range(1, COLUMNS + 1):
+        for row in range(1, ROWS + 1):
+            on_border = column in (1, COLUMNS) or row in (1, ROWS)
+            on_fixed = any(first_column <= column <= last_column and first_row <= row <= last_row
+                           for first_column, last_column, first_row, last_row in FIXED_WALLS)
+            if on_border or on_fixed:
+                check(cells[(column, row)] == "z", "no wall at %d:%d" % (column, row))
+    for code in "jm":
+        check(code in cells.values(), "the generated map holds no %r" % code)
+    for species, _, _, female, age, energy in listing:
+        check(species in (1, 2) and female in (0, 1) and age == 1 and energy == 30,
+              "a new ant listed as %r" % ((species, female, age, energy),))
+    positions = [(column, row) for _, column, row, _, _, _ in listing]
+    check(positions == ant_cells_in_scan_order(cells)[::-1],
+          "the listing does not name the map's ant cells, last one first")
+
+    # Loading draws no random numbers, so species and sexes come out otherwise than when the
+    # map was generated; the cells are what the file says, whatever the seed.
+    for seed in (7, 8):
+        again = parse_listing(program.headless(first, seed, 0))
+        check(read_file(first, "mapa.txt") == saved, "a second run changed mapa.txt")
+        check([(column, row) for _, column, row, _, _, _ in again] == positions,
+              "seed %d on the saved map lists other ant positions" % seed)
+
+    for seed, same in ((7, True), (8, False)):
+        fresh = os.path.join(scratch, "fresh%d" % seed)
+        os.mkdir(fresh)
+        program.headless(fresh, seed, 0)
+        check((read_file(fresh, "mapa.txt") == saved) == same,
+              "seed %d in an empty folder: generated map %s" %
+              (seed, "differs from seed 7's" if same else "equals seed 7's"))
+
+
+def test_population_order(program, scratch):
+    """A hand-made map: the listing names the ants newest first, the last ant cell first."""
+    ants = [(5, 2), (3, 4), (7, 4), (40, 25), (41, 25), (2, 48), (10, 48), (78, 48)]
+    cells = walled({position: "m" for position in ants})
+    # Letters and signs other than the five codes read as empty cells, capital M included.
+    cells.update({(20, 10): "M", (21, 10): "#", (22, 10): "j", (23, 10): "x", (24, 10): "Z"})
+    write_file(scratch, "mapa.txt", map_bytes(cells))
+    listing = parse_listing(program.headless(scratch, 11, 0))
+    check([(column, row) for _, column, row, _, _, _ in listing] == ants[::-1],
+          "listing order %r" % listing)
+
+
+def test_first_turn(program, scratch):
+    """The log of turn 1: every ant once, newest first, with its first-visit prefix."""
+    # No two ants touch, so none can be hurt before its own visit in the first turn.
+    ants = [(column, row) for row in range(4, 46, 6) for column in range(5, 76, 7)]
+    write_file(scratch, "mapa.txt", map_bytes(walled({position: "m" for position in ants})))
+    start = parse_listing(program.headless(scratch, 3, 0))
+    check(len(start) == len(ants), "%d ants listed for %d ant cells" % (len(start), len(ants)))
+    program.headless(scratch, 3, 1)
+    log = read_file(scratch, "zazn.txt")
+    check(log.endswith(b"\r\n" + SEPARATOR), "turn 1 does not end with the separator")
+    records = log[:-len(b"\r\n" + SEPARATOR)].split(b"\r\n")
+    check(records[-1] == b"", "the last record has no CR LF")
+    records = [record.decode("ascii") for record in records[:-1]]
+    check(len(records) == len(start), "%d records for %d ants" % (len(records), len(start)))
+    for record, (species, column, row, female, _, _) in zip(records, start):
+        match = FIRST_RECORD.fullmatch(record)
+        check(match, "not a first-turn record: %r" % record)
+        check(tuple(int(value) for value in match.groups()) == (species, column, row, female),
+              "record %r for the listed ant %r" % (record, (species, column, row, female)))
+
+
+def test_repeatable(program, scratch):
+    """The same seed and map give the same run to the byte; another seed gives another run."""
+    # Ants three and four cells apart meet, mate and fight within the 60 turns.
+    ants = {(column, row): "m" for row in range(3, 48, 3) for column in range(3, 78, 4)}
+    food = {(column, row): "j" for row in range(5, 48, 9) for column in range(4, 78, 9)}
+    map_data = map_bytes(walled({**ants, **food}))
+    runs = {}
+    for name, seed in (("a", 7), ("b", 7), ("c", 8)):
+        folder = os.path.join(scratch, name)
+        os.mkdir(folder)
+        write_file(folder, "mapa.txt", map_data)
+        listing = program.headless(folder, seed, 60)
+        runs[name] = (read_file(folder, "zazn.txt"), listing)
+        check(read_file(folder, "mapa.txt") == map_data, "the run changed the loaded map")
+    log = runs["a"][0]
+    check(log.count(SEPARATOR) == 60, "%d separators after 60 turns" % log.count(SEPARATOR))
+    check(b"\n" not in log.replace(b"\r\n", b""), "a line of the log does not end CR LF")
+    check(runs["a"] == runs["b"], "two runs of seed 7 differ")
+    check(runs["c"][0] != log, "seeds 7 and 8 write the same log")
+
+
+REFUSED = [
+    (["--bogus"], "--bogus"),
+    (["--seed"], "--seed"),
+    (["--seed", "x", "--headless", "--turns", "1"], "--seed"),
+    (["--seed", "4294967296"], "--seed"),
+    (["--seed", "-1"], "--seed"),
+    (["--delay", "60001"], "--delay"),
+    (["--delay", "fast"], "--delay"),
+    (["--turns", "ten", "--headless"], "--turns"),
+    (["--headless"], "--turns"),
+    (["--headless", "--turns", "1", "--turns", "2"], "--turns"),
+    (["--headless", "--turns", "3", "extra"], "extra"),
+]
+
+
+def folder_state(folder):
+    state = {}
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        state[name] = (os.stat(path).st_mtime_ns, read_file(folder, name))
+    return state
+
+
+def expect_refused(program, folder, args, fragment, **streams):
+    before = folder_state(folder)
+    done = program.run(folder, *args, **streams)
+    what = "tarvolin %s" % " ".join(args)
+    check(done.returncode == 2, "%s: exit code %d" % (what, done.returncode))
+    message = done.stderr.decode("utf-8", "replace")
+    check(message.count("\n") == 1 and message.endswith("\n"),
+          "%s: stderr is not one line: %r" % (what, message))
+    check(fragment in message, "%s: the message does not name %r: %r" % (what, fragment, message))
+    if done.stdout is not None:
+        check(done.stdout == b"", "%s: stdout %r" % (what, done.stdout))
+    check(folder_state(folder) == before, "%s touched the files of its folder" % what)
+
+
+def test_command_line(program, scratch):
+    """Bad options and values: exit code 2, one line naming the fault, no file touched."""
+    empty = os.path.join(scratch, "empty")
+    with_map = os.path.join(scratch, "with_map")
+    os.mkdir(empty)
+    os.mkdir(with_map)
+    write_file(with_map, "mapa.txt", map_bytes(walled({(10, 10): "m"})))
+    for args, fragment in REFUSED:
+        for folder in (empty, with_map):
+            expect_refused(program, folder, args, fragment)
+    for option, expected in (("--help", b"--headless"), ("--version", b"tarvolin")):
+        done = program.run(empty, option)
+        check(done.returncode == 0 and expected in done.stdout,
+              "%s: exit code %d, output %r" % (option, done.returncode, done.stdout))
+        check(os.listdir(empty) == [], "%s created a file" % option)
+
+
+def test_no_terminal(program, scratch):
+    """The interactive run without a terminal points to --headless and touches no file."""
+    write_file(scratch, "mapa.txt", map_bytes(walled({(10, 10): "m"})))
+    write_file(scratch, "zazn.txt", b"the log of an earlier run\r\n")
+    expect_refused(program, scratch, ["--seed", "3"], "--headless")
+    expect_refused(program, scratch, ["--turns", "5"], "--headless")
+    master, slave = os.openpty()
+    try:
+        expect_refused(program, scratch, ["--seed", "3"], "--headless", stdin=slave)
+        expect_refused(program, scratch, ["--seed", "3"], "--headless", stdout=slave)
+    finally:
+        os.close(slave)
+        os.close(master)
+
+
+CASES = {
+    "generated_map": test_generated_map,
+    "population_order": test_population_order,
+    "first_turn": test_first_turn,
+    "repeatable": test_repeatable,
+    "command_line": test_command_line,
+    "no_terminal": test_no_terminal,
+}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        sys.exit("usage: headless_test.py PATH_TO_TARVOLIN {%s}" % ",".join(CASES))
+    program = Program(os.path.abspath(sys.argv[1]))
+    with tempfile.TemporaryDirectory(prefix="tarvolin-headless-") as scratch:
+        CASES[sys.argv[2]](program, scratch)
+    print("%s: passed" % sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()

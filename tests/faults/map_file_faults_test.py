@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""A "mapa.txt" that cannot be read as a file: the program either generates a map and runs, or
+stops with the run-time error report and its number as the exit code; it never crashes, and
+whatever stood under that name is left as it was. Usage:
+map_file_faults_test.py PATH_TO_TARVOLIN [--sanitized]
+"""
+import os
+import unittest
+
+import fault_run
+from fault_run import CREATING, LOG_NAME, MAP_NAME
+
+SEED = 7
+TURNS = 20
+
+
+def map_is_a_folder(folder):
+    os.mkdir(os.path.join(folder, MAP_NAME))
+
+
+def map_links_to_a_missing_file(folder):
+    os.symlink("lost.txt", os.path.join(folder, MAP_NAME))
+
+
+def map_links_into_a_missing_folder(folder):
+    os.symlink("missing/" + MAP_NAME, os.path.join(folder, MAP_NAME))
+
+
+def map_links_to_itself(folder):
+    os.symlink(MAP_NAME, os.path.join(folder, MAP_NAME))
+
+
+# What stands under the map's name, and the report the run ends with: None when the program
+# generates a map and runs to its end. A link to a missing file is written through, as any
+# program's output file would be.
+CASES = [
+    ("a folder named mapa.txt", map_is_a_folder, (5, CREATING)),
+    ("a link to a missing file", map_links_to_a_missing_file, None),
+    ("a link into a missing folder", map_links_into_a_missing_folder, (3, CREATING)),
+    ("a link to itself", map_links_to_itself, (101, CREATING)),
+]
+
+
+def entries(folder):
+    """Each name in the folder with what it is: a link's target, a folder's listing, a file's
+    bytes."""
+    found = {}
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if os.path.islink(path):
+            found[name] = ("link", os.readlink(path))
+        elif os.path.isdir(path):
+            found[name] = ("folder", sorted(os.listdir(path)))
+        else:
+            found[name] = ("file", fault_run.read(folder, name))
+    return found
+
+
+class MapFileFaults(unittest.TestCase):
+    def assertRanToTheEnd(self, done, folder):
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIsNone(fault_run.report_of(done))
+        log = fault_run.read(folder, LOG_NAME)
+        self.assertEqual(fault_run.count_turns(log), TURNS)
+        self.assertRegex(log, fault_run.WHOLE_TURNS)
+
+    def test_map_name_that_is_no_readable_file(self):
+        for name, make_fault, report in CASES:
+            with self.subTest(name), fault_run.scratch() as folder:
+                make_fault(folder)
+                before = entries(folder)
+                done = fault_run.run(folder, TURNS, SEED)
+                if report is None:
+                    self.assertRanToTheEnd(done, folder)
+                    saved = fault_run.read(folder, MAP_NAME)
+                    self.assertEqual(saved, fault_run.generated_map(SEED))
+                    self.assertEqual(entries(folder)[MAP_NAME], before[MAP_NAME])
+                else:
+                    self.assertEqual(done.returncode, report[0], done.stderr)
+                    self.assertEqual(fault_run.report_of(done), report, done.stderr)
+                    self.assertEqual(entries(folder), before)
+
+    def test_map_file_that_may_not_be_read(self):
+        given_map = fault_run.crowded_map(3)
+        with fault_run.scratch() as folder:
+            fault_run.write(folder, MAP_NAME, given_map)
+            os.chmod(os.path.join(folder, MAP_NAME), 0)
+            options, why_not = fault_run.as_nobody(folder)
+            if why_not:
+                self.skipTest(why_not)
+            done = fault_run.run(folder, TURNS, SEED, **options)
+            # Unreadable, so a map is generated; saving it over the file is refused as well.
+            self.assertEqual(done.returncode, 5, done.stderr)
+            self.assertEqual(fault_run.report_of(done), (5, CREATING), done.stderr)
+            os.chmod(os.path.join(folder, MAP_NAME), 0o644)
+            self.assertEqual(fault_run.read(folder, MAP_NAME), given_map)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=fault_run.take_arguments())

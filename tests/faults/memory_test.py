@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Memory over long runs and at exit. A headless run of 100 000 turns must peak no higher than
+one of 10 000 turns, and must log every turn; a run that ends normally must leave no leak,
+checked by LeakSanitizer when the program was built with the sanitizers and by valgrind
+otherwise. Usage: memory_test.py PATH_TO_TARVOLIN [--sanitized]
+"""
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+import fault_run
+from fault_run import LOG_NAME, MAP_NAME
+
+SEED = 32
+SHORT_RUN = 10000
+LONG_RUN = 100000
+# More than a stray page or two of the allocator; a leak of one list node a turn, or a log that
+# were never flushed, grows far more than this over the extra 90 000 turns.
+ALLOWED_GROWTH_KB = 1024
+LEAK_REPORT = b"LeakSanitizer"
+GNU_TIME = "/usr/bin/time"
+
+
+def peak_memory_kb(folder, turns):
+    """Runs the program under GNU time and returns its exit code and its own peak resident
+    memory. The kernel's figure for a child of this interpreter would include the interpreter's
+    memory, copied into the child before the program replaced it."""
+    measure = os.path.join(folder, "peak")
+    done = subprocess.run([GNU_TIME, "-f", "%M", "-o", measure] + fault_run.arguments(turns, SEED),
+                          cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          timeout=fault_run.RUN_TIMEOUT)
+    with open(measure) as figure:
+        return done.returncode, int(figure.read().split()[-1])
+
+
+class LongRunMemory(unittest.TestCase):
+    def test_peak_memory_does_not_grow_with_turns(self):
+        self.assertTrue(os.access(GNU_TIME, os.X_OK), "needs GNU time (Debian package time)")
+        # The crowded map starts with over a thousand ants, so the run allocates and releases
+        # ants and nodes in bulk before the population dies out.
+        given_map = fault_run.crowded_map(4)
+        peaks = {}
+        for turns in (SHORT_RUN, LONG_RUN):
+            with fault_run.scratch() as folder:
+                fault_run.write(folder, MAP_NAME, given_map)
+                code, peaks[turns] = peak_memory_kb(folder, turns)
+                self.assertEqual(code, 0)
+                log = fault_run.read(folder, LOG_NAME)
+                self.assertEqual(fault_run.count_turns(log), turns)
+                self.assertTrue(log.endswith(fault_run.SEPARATOR))
+        print("peak resident memory: %d KB after %d turns, %d KB after %d turns"
+              % (peaks[SHORT_RUN], SHORT_RUN, peaks[LONG_RUN], LONG_RUN), file=sys.stderr)
+        self.assertLessEqual(peaks[LONG_RUN], peaks[SHORT_RUN] + ALLOWED_GROWTH_KB, peaks)
+
+
+def leak_check_command(turns):
+    """The command that runs the program with a leak checker, or None when none is at hand."""
+    if fault_run.sanitized:
+        return fault_run.arguments(turns, SEED)
+    valgrind = shutil.which("valgrind")
+    if valgrind is None:
+        return None
+    return [valgrind, "--quiet", "--leak-check=full", "--show-leak-kinds=definite,indirect,possible",
+            "--errors-for-leak-kinds=definite,indirect,possible", "--error-exitcode=99"] \
+        + fault_run.arguments(turns, SEED)
+
+
+class LeakAtExit(unittest.TestCase):
+    def test_normal_end_leaves_no_leak(self):
+        # Ants still alive at the end, which the shutdown releases; and ants that died during the
+        # run, which the turn cycle removed.
+        runs = [("alive at the end", fault_run.crowded_map(6), 10),
+                ("died during the run", fault_run.crowded_map(6), 60),
+                ("generated map", None, 400)]
+        environment = dict(os.environ)
+        environment["ASAN_OPTIONS"] = "detect_leaks=1:" + environment.get("ASAN_OPTIONS", "")
+        for name, given_map, turns in runs:
+            command = leak_check_command(turns)
+            if command is None:
+                self.skipTest("neither a sanitizer build nor valgrind")
+            with self.subTest(name), fault_run.scratch() as folder:
+                if given_map is not None:
+                    fault_run.write(folder, MAP_NAME, given_map)
+                done = subprocess.run(command, cwd=folder, capture_output=True, env=environment,
+                                      timeout=fault_run.RUN_TIMEOUT)
+                self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
+                self.assertNotIn(LEAK_REPORT, done.stderr)
+                self.assertEqual(fault_run.count_turns(fault_run.read(folder, LOG_NAME)), turns)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=fault_run.take_arguments())

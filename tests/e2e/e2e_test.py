@@ -43,7 +43,7 @@ FULL_BLOCK = "\u2588"
 GLYPHS = {".": (" ", None), "z": (FULL_BLOCK, BROWN), "j": ("@", YELLOW), "x": ("x", GREEN)}
 ANT_COLOURS = {RED, BLUE}
 LISTING_LINE = re.compile(
-    r"druh: ([12]) poloha: (\d+):(\d+) samicka: ([01]) vek: (\d+) energie: (\d+)")
+    r"druh: ([12]) poloha: (\d+):(\d+) samicka: ([0-4]) vek: (\d+) energie: (\d+)")
 INFO_LINE = re.compile(
     r"druh: ([12])poloha: (\d+):(\d+) cil:\d+:\d+ vule:\d+ vzdalenost:\d+ samicka: [0-4]"
     r" vek:(\d+) energie(\d+)  odstup:[0-3]{8}")
@@ -166,6 +166,12 @@ class Run:
                    for index in range(len(TITLE))}
         check(colours == {None}, "the title is not in the normal colour: %r" % colours)
         return screen
+
+    def wait_for_size_message(self):
+        """The message of a terminal of 80 x 24, which wraps over two rows."""
+        expected = " ".join(SMALL_TERMINAL.split())
+        wait_for(lambda: expected in " ".join(self.session.joined_text().split()),
+                 "the message about the terminal's size", session=self.session)
 
     def wait_for_prompt(self):
         def prompt():
@@ -295,6 +301,13 @@ def test_journey(program, scratch):
         run.start("--seed %d --delay %d" % (seed, delay), map_name="journey")
         run.wait_for_title()
         check(run.files() == ["mapa.txt"], "files before Enter: %r" % run.files())
+        # What is typed before Enter is echoed after the title and goes nowhere.
+        run.session.keys("-l", "hello")
+        run.session.keys("BSpace")
+        echoed = " " * (TITLE_COLUMN - 1) + TITLE + "hell"
+        wait_for(lambda: run.session.capture().text(TITLE_ROW).rstrip() == echoed,
+                 "the typing echoed after the title", session=run.session)
+        run.wait_for_cursor((TITLE_COLUMN + len(echoed.strip()), TITLE_ROW))
         # The k already waits when the main loop starts, so inspect mode opens before any turn
         # and the screen holds the map as loaded.
         run.session.keys("Enter", "k")
@@ -307,7 +320,8 @@ def test_journey(program, scratch):
         check_picture(screen, cells, species, skip=PROMPT_CELLS)
         check(run.session.cursor() == CURSOR_START, "cursor %r" % (run.session.cursor(),))
 
-        run.session.keys("r")
+        # An upper-case move key ends the mode like any other key.
+        run.session.keys("W")
         run.wait_for_turns(2)
         wait_for_change(run.session)
         check(not prompt_shown(run.session.capture()), "the prompt stays while turns run")
@@ -317,7 +331,10 @@ def test_journey(program, scratch):
         paused_turns = run.turns()
         check(paused_turns < 29, "the boxed ant starves at turn 30; %d turns ran" % paused_turns)
         run.wait_for_cursor(CURSOR_START)
+        # The cursor starts on the wall of the bottom row: "i" there shows nothing.
+        run.session.keys("i")
         stays_paused(run, screen, paused_turns, 4 * delay / 1000)
+        check(run.session.cursor() == CURSOR_START, "i without an ant moved the cursor")
         run.move_to_boxed_ant()
         run.session.keys("i")
         screen, info = run.wait_for_description()
@@ -350,14 +367,28 @@ def test_journey(program, scratch):
 
 
 def test_break(program, scratch):
-    """Ctrl-C while turns run: exit code 255, every finished turn in the log, the terminal back."""
+    """A terminal shrunk while turns run pauses them until it is large enough again; Ctrl-C
+    while they run ends the program with exit code 255, every finished turn in the log, and
+    gives the terminal back."""
     seed = 8
     run = Run(program, scratch, "break")
+    cells = read_map(os.path.join(MAPS, "journey.txt"))
+    walls = [position for position, code in cells.items() if code == "z"]
     with run.session:
         run.start("--seed %d --delay 100" % seed, map_name="journey")
         run.wait_for_title()
         run.session.keys("Enter")
         run.wait_for_turns(3)
+        run.session.resize(24)
+        run.wait_for_size_message()
+        paused_turns = run.turns()
+        time.sleep(1.0)
+        check(run.turns() == paused_turns, "turns ran in a terminal too small")
+        run.session.resize(ROWS)
+        run.wait_for_turns(paused_turns + 3)
+        screen = run.session.capture()
+        check(all(screen.cell(*position).char == FULL_BLOCK for position in walls),
+              "the map is not drawn whole again after the terminal grew")
         run.session.keys("C-c")
         check(run.exit_code() == 255, "exit code after Ctrl-C is not 255")
         run.check_terminal_restored()
@@ -373,9 +404,7 @@ def test_small_terminal(program, scratch):
     run = Run(program, scratch, "small")
     with run.session:
         run.start("--seed 4 --delay 200", rows=24)
-        expected = " ".join(SMALL_TERMINAL.split())
-        wait_for(lambda: expected in " ".join(run.session.joined_text().split()),
-                 "the message about the terminal's size", session=run.session)
+        run.wait_for_size_message()
         check(run.files() == [], "files written while waiting: %r" % run.files())
         run.session.resize(ROWS)
         run.wait_for_title()
@@ -441,7 +470,7 @@ def test_keys_without_character(program, scratch):
         screen = run.wait_for_prompt()
         stays_paused(run, screen, run.turns(), 1.0)
         check(run.session.cursor() == CURSOR_START, "Alt-1 moved the cursor off row 49")
-        run.session.keys("q")
+        run.session.keys("Q")
         run.wait_for_listing_start()
         run.finish()
 

@@ -16,7 +16,7 @@ COLUMNS, ROWS = 79, 49
 RUN_TIMEOUT = 120
 SEPARATOR = b"-----------------NOVY TAH-----------------\r\n"
 LISTING_LINE = re.compile(
-    r"druh: ([12]) poloha: (\d+):(\d+) samicka: ([01]) vek: (\d+) energie: (\d+)")
+    r"druh: ([12]) poloha: (\d+):(\d+) samicka: ([0-4]) vek: (\d+) energie: (\d+)")
 FIRST_RECORD = re.compile(
     r"NOVOROZENY-druh: ([12])poloha: (\d+):(\d+) cil:\d+:\d+ vule:\d+ vzdalenost:\d+"
     r" samicka: ([01]) vek:1 energie30 odstup:[0-3]{8}")

@@ -269,6 +269,49 @@ def test_no_terminal(program, scratch):
         os.close(master)
 
 
+def zazn_a_folder(folder):
+    os.mkdir(os.path.join(folder, "zazn.txt"))
+
+
+def zazn_on_a_full_disk(folder):
+    os.symlink("/dev/full", os.path.join(folder, "zazn.txt"))
+
+
+def mapa_a_folder(folder):
+    os.remove(os.path.join(folder, "mapa.txt"))
+    os.mkdir(os.path.join(folder, "mapa.txt"))
+
+
+# (what is wrong, listing to /dev/full, error number, report location or None, subject).
+FAILURES = [
+    (zazn_a_folder, False, 5, "0001:0002", "zazn.txt"),
+    (zazn_on_a_full_disk, False, 101, "0003:0002", "zazn.txt"),
+    (mapa_a_folder, False, 5, "0001:0001", "mapa.txt"),
+    (None, True, 101, None, "standard output"),
+]
+
+
+def test_run_time_errors(program, scratch):
+    """A file that cannot be written stops the run with the report and its error number as the
+    exit code, never with success."""
+    for number, (spoil, listing_to_full, error, location, subject) in enumerate(FAILURES):
+        folder = os.path.join(scratch, str(number))
+        os.mkdir(folder)
+        write_file(folder, "mapa.txt", map_bytes(walled({(10, 10): "m", (30, 30): "m"})))
+        if spoil:
+            spoil(folder)
+        with open("/dev/full" if listing_to_full else os.devnull, "wb") as listing:
+            done = program.run(folder, "--headless", "--seed", "1", "--turns", "3",
+                               stdout=listing)
+        lines = done.stderr.decode("utf-8", "replace").splitlines()
+        what = "%s: exit code %d, stderr %r" % (subject, done.returncode, lines)
+        check(done.returncode == error and len(lines) == 3, what)
+        report = re.fullmatch(r"Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\.", lines[0])
+        check(report and int(report.group(1)) == error, what)
+        check(location is None or report.group(2) == location, what)
+        check(lines[1].startswith(subject + ": ") and lines[2] == "tarvolin: seed 1", what)
+
+
 CASES = {
     "generated_map": test_generated_map,
     "population_order": test_population_order,
@@ -276,6 +319,7 @@ CASES = {
     "repeatable": test_repeatable,
     "command_line": test_command_line,
     "no_terminal": test_no_terminal,
+    "run_time_errors": test_run_time_errors,
 }
 
 

@@ -19,7 +19,9 @@ import sys
 import tempfile
 import time
 
-from terminal_session import COLUMNS, ROWS, Session, tmux_available, wait_for
+# The tests run from the source tree, which keeps no compiled modules.
+sys.dont_write_bytecode = True
+from terminal_session import COLUMNS, ROWS, Session, tmux_available, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAPS = os.path.join(HERE, "maps")

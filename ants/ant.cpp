@@ -14,10 +14,6 @@ void Ant::AntDone() {
   world::MoveCell(x, y, x, y, world::kCorpse, world::kCorpseColour, world::kCorpseGlyph);
 }
 
-bool Ant::SameSpecies(uint8_t column, uint8_t row) const {
-  return world::AntAt(column, row)->species == species;
-}
-
 void SpawnAnt(uint8_t column, uint8_t row, uint8_t kind) {
   auto sex = static_cast<uint8_t>(console::RandomBelow(20) / 10);
   auto ant = console::AllocateBlock<Ant>(column, row, sex, kind);

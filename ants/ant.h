@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "world/world.h"
+
 namespace ants {
 
 inline constexpr uint8_t MarkNone = 0;
@@ -26,7 +28,11 @@ class Ant {
   // ant's storage is released; the shutdown releases ants without it, so no corpse is drawn.
   void AntDone();
 
-  bool SameSpecies(uint8_t column, uint8_t row) const;
+  // Whether the ant on (column, row) is of this ant's species; the cell holds an ant. Defined
+  // here, since perception asks it for most of the ants it sees.
+  bool SameSpecies(uint8_t column, uint8_t row) const {
+    return world::AntAt(column, row)->species == species;
+  }
   void AntAct();
   void StepToward(uint8_t goalColumn, uint8_t goalRow, uint8_t urgency);
   void Eat(uint8_t column, uint8_t row);

@@ -9,42 +9,47 @@ constexpr std::array<std::size_t, 8> kPrintedMarkOrder{
     ants::MarkIndex(-1, -1), ants::MarkIndex(0, -1), ants::MarkIndex(1, -1), ants::MarkIndex(-1, 0),
     ants::MarkIndex(1, 0),   ants::MarkIndex(-1, 1), ants::MarkIndex(0, 1),  ants::MarkIndex(1, 1)};
 
-void Append(AntStateText& out, std::string_view piece) {
-  for (char c : piece) out.text[out.length++] = c;
+// Both write at `end` and return the new end. The log formats a line per ant per turn, so the
+// text goes straight into the buffer, with no length kept in memory between the characters.
+char* Append(char* end, std::string_view piece) {
+  return piece.copy(end, piece.size()) + end;
 }
 
-void AppendNumber(AntStateText& out, uint8_t value) {
-  if (value >= 100) out.text[out.length++] = static_cast<char>('0' + value / 100);
-  if (value >= 10) out.text[out.length++] = static_cast<char>('0' + value / 10 % 10);
-  out.text[out.length++] = static_cast<char>('0' + value % 10);
+char* AppendNumber(char* end, uint8_t value) {
+  if (value >= 100) *end++ = static_cast<char>('0' + value / 100);
+  if (value >= 10) *end++ = static_cast<char>('0' + value / 10 % 10);
+  *end++ = static_cast<char>('0' + value % 10);
+  return end;
 }
 
 }  // namespace
 
 AntStateText FormatAntState(const ants::Ant& ant, std::string_view marksLabel) {
   AntStateText out;
-  Append(out, "druh: ");
-  AppendNumber(out, ant.species);
-  Append(out, "poloha: ");
-  AppendNumber(out, ant.x);
-  Append(out, ":");
-  AppendNumber(out, ant.y);
-  Append(out, " cil:");
-  AppendNumber(out, ant.targetX);
-  Append(out, ":");
-  AppendNumber(out, ant.targetY);
-  Append(out, " vule:");
-  AppendNumber(out, ant.will);
-  Append(out, " vzdalenost:");
-  AppendNumber(out, ant.targetDistance);
-  Append(out, " samicka: ");
-  AppendNumber(out, ant.female);
-  Append(out, " vek:");
-  AppendNumber(out, ant.age);
-  Append(out, " energie");
-  AppendNumber(out, ant.energy);
-  Append(out, marksLabel);
-  for (std::size_t index : kPrintedMarkOrder) AppendNumber(out, ant.marks[index]);
+  char* end = out.text.data();
+  end = Append(end, "druh: ");
+  end = AppendNumber(end, ant.species);
+  end = Append(end, "poloha: ");
+  end = AppendNumber(end, ant.x);
+  end = Append(end, ":");
+  end = AppendNumber(end, ant.y);
+  end = Append(end, " cil:");
+  end = AppendNumber(end, ant.targetX);
+  end = Append(end, ":");
+  end = AppendNumber(end, ant.targetY);
+  end = Append(end, " vule:");
+  end = AppendNumber(end, ant.will);
+  end = Append(end, " vzdalenost:");
+  end = AppendNumber(end, ant.targetDistance);
+  end = Append(end, " samicka: ");
+  end = AppendNumber(end, ant.female);
+  end = Append(end, " vek:");
+  end = AppendNumber(end, ant.age);
+  end = Append(end, " energie");
+  end = AppendNumber(end, ant.energy);
+  end = Append(end, marksLabel);
+  for (std::size_t index : kPrintedMarkOrder) end = AppendNumber(end, ant.marks[index]);
+  out.length = static_cast<std::size_t>(end - out.text.data());
   return out;
 }
 

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ants/test_world.h"
+#include "perception/vision.h"
 #include "world/world.h"
 
 namespace ants {
 namespace {
 
+using testing::AddWallBorder;
 using testing::BuildWorld;
 using testing::PlaceAnt;
+using testing::PopulationList;
 
 Ant& PlaceAntWith(int column, int row, uint8_t species, uint8_t female, uint8_t age,
                   uint8_t energy) {
@@ -248,6 +253,111 @@ TEST(Perceive, WallsHideWhatLiesBehindThemButAntsDoNot) {
   Ant& behindAnt = PlaceAntWith(40, 25, 1, 0, 20, 10);
   behindAnt.Perceive();
   EXPECT_EQ(behindAnt.targetX, 43);
+}
+
+// Perception as its rules read: every flag set, the shadow pass over the whole ring scan, the
+// fear decay, then every visible cell of the scan evaluated, empty or not.
+void PerceiveCellByCell(Ant& ant) {
+  perception::VisionWindow window;
+  for (auto& column : window) column.fill(1);
+  ant.marks.fill(MarkNone);
+  ant.will = 0;
+  ant.targetX = 0;
+  ant.targetY = 0;
+  perception::RingScan(ant.x, ant.y, [&](int dx, int dy, uint8_t) {
+    if (perception::Flag(window, dx, dy) == 1 &&
+        world::MapCell(ant.x + dx, ant.y + dy) == world::kWall) {
+      perception::CastShadow(window, static_cast<int8_t>(dx), static_cast<int8_t>(dy));
+    }
+  });
+  ant.fear = ant.fear <= 15 ? 0 : static_cast<uint8_t>(ant.fear - 15);
+  perception::RingScan(ant.x, ant.y, [&](int dx, int dy, uint8_t ring) {
+    if (perception::Flag(window, dx, dy) == 1) {
+      ant.EvaluateCell(static_cast<int8_t>(dx), static_cast<int8_t>(dy), ring);
+    }
+  });
+}
+
+struct Outcome {
+  uint8_t targetX;
+  uint8_t targetY;
+  uint8_t targetDistance;
+  uint8_t will;
+  uint8_t fear;
+  std::array<uint8_t, 9> marks;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome OutcomeOf(const Ant& ant) {
+  return {ant.targetX, ant.targetY, ant.targetDistance, ant.will, ant.fear, ant.marks};
+}
+
+void Restore(Ant& ant, const Outcome& before) {
+  ant.targetX = before.targetX;
+  ant.targetY = before.targetY;
+  ant.targetDistance = before.targetDistance;
+  ant.will = before.will;
+  ant.fear = before.fear;
+  ant.marks = before.marks;
+}
+
+struct Mix {
+  double walls;
+  double ants;
+  double food;
+  double corpses;
+  bool border;
+};
+
+// Random worlds from sparse to packed, with and without the border, and ants in every state
+// their rules know, each of them perceiving both ways from the same start.
+TEST(Perceive, AgreesWithEvaluatingEveryVisibleCellOneByOne) {
+  const Mix mixes[] = {
+      {0.0, 0.02, 0.02, 0.0, true},    {0.05, 0.1, 0.05, 0.02, true}, {0.1, 0.33, 0.1, 0.02, true},
+      {0.3, 0.2, 0.1, 0.05, false},    {0.6, 0.2, 0.05, 0.0, true},   {0.02, 0.6, 0.1, 0.1, false},
+      {0.15, 0.33, 0.15, 0.05, false},
+  };
+  std::mt19937 random(20240611);
+  auto below = [&](int n) { return static_cast<uint8_t>(random() % static_cast<unsigned>(n)); };
+  std::uniform_real_distribution<double> share(0.0, 1.0);
+  int compared = 0;
+  for (const Mix& mix : mixes) {
+    for (int world = 0; world < 3; ++world) {
+      BuildWorld();
+      for (int column = 1; column <= world::kColumns; ++column) {
+        for (int row = 1; row <= world::kRows; ++row) {
+          double draw = share(random);
+          if ((draw -= mix.walls) < 0) {
+            world::MapCell(column, row) = world::kWall;
+          } else if ((draw -= mix.food) < 0) {
+            world::MapCell(column, row) = world::kFood;
+          } else if ((draw -= mix.corpses) < 0) {
+            world::MapCell(column, row) = world::kCorpse;
+          } else if ((draw -= mix.ants) < 0) {
+            Ant& ant = PlaceAnt(column, row, static_cast<uint8_t>(1 + below(2)), below(5));
+            ant.age = static_cast<uint8_t>(1 + below(45));
+            ant.energy = static_cast<uint8_t>(1 + below(60));
+          }
+        }
+      }
+      if (mix.border) AddWallBorder();
+      for (Ant* ant : PopulationList()) {
+        if (world::MapCell(ant->x, ant->y) != world::kAnt) continue;  // under the border
+        ant->fear = below(201);
+        ant->targetDistance = below(8);
+        ant->will = below(60);
+        ant->marks[below(9)] = below(4);
+        Outcome before = OutcomeOf(*ant);
+        ant->Perceive();
+        Outcome fast = OutcomeOf(*ant);
+        Restore(*ant, before);
+        PerceiveCellByCell(*ant);
+        ASSERT_EQ(fast, OutcomeOf(*ant)) << "ant at (" << int{ant->x} << ", " << int{ant->y} << ")";
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Line of sight: the 15 x 15 vision window, the ring scan that visits it, and wall shadows.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "ants/ant.h"
@@ -52,5 +54,80 @@ void RingScan(uint8_t x, uint8_t y, Visit visit) {
     }
   }
 }
+
+inline constexpr std::size_t kWindowCells = 15 * 15;
+inline constexpr std::size_t kScanCells = kWindowCells - 1;
+
+// The place of offset (dx, dy) among a window's cells laid out as the VisionWindow is, dx first.
+constexpr std::size_t WindowIndex(int dx, int dy) {
+  return static_cast<std::size_t>((dx + kVisionRadius) * 15 + (dy + kVisionRadius));
+}
+
+// One cell of the ring scan.
+struct ScanCell {
+  int8_t dx;
+  int8_t dy;
+  uint8_t ring;
+  uint8_t window;  // WindowIndex(dx, dy)
+};
+
+// Where ring `ring` (1..8) starts in a full ring scan: ring i holds 8i cells.
+constexpr std::size_t FirstScanCell(int ring) {
+  return static_cast<std::size_t>(4 * ring * (ring - 1));
+}
+
+// RingScan's order for an ant whose whole window lies on the grid. Nearer an edge RingScan
+// visits the same cells in the same order, less those off the grid.
+const std::array<ScanCell, kScanCells>& FullRingScan();
+
+// A set of cells of the full ring scan, one bit each: bit i stands for its cell i, so going up
+// the bits is going through the scan, ring by ring outward.
+struct ScanSet {
+  std::array<uint64_t, 4> words{};
+};
+
+constexpr void Add(ScanSet& set, std::size_t cell) {
+  set.words[cell / 64] |= uint64_t{1} << (cell % 64);
+}
+
+constexpr bool Contains(const ScanSet& set, std::size_t cell) {
+  return (set.words[cell / 64] >> (cell % 64) & 1) != 0;
+}
+
+constexpr ScanSet& operator|=(ScanSet& set, const ScanSet& more) {
+  for (std::size_t i = 0; i < set.words.size(); ++i) set.words[i] |= more.words[i];
+  return set;
+}
+
+// The cells of `set` that are not in `other`.
+constexpr ScanSet Without(const ScanSet& set, const ScanSet& other) {
+  ScanSet rest;
+  for (std::size_t i = 0; i < set.words.size(); ++i) rest.words[i] = set.words[i] & ~other.words[i];
+  return rest;
+}
+
+// The first `count` cells of the scan.
+constexpr ScanSet FirstCells(std::size_t count) {
+  ScanSet first;
+  for (std::size_t i = 0; i < first.words.size(); ++i) {
+    std::size_t bits = count > 64 * i ? std::min<std::size_t>(count - 64 * i, 64) : 0;
+    first.words[i] = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+  }
+  return first;
+}
+
+// Calls visit(cell) for each cell of the set, in scan order.
+template <typename Visit>
+void ForEachCell(const ScanSet& set, Visit visit) {
+  for (std::size_t i = 0; i < set.words.size(); ++i) {
+    for (uint64_t bits = set.words[i]; bits != 0; bits &= bits - 1) {
+      visit(64 * i + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+  }
+}
+
+// For each cell of the full ring scan, the cells CastShadow hides for a wall there, worked out
+// once.
+const std::array<ScanSet, kScanCells>& Shadows();
 
 }  // namespace perception

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""The turn log "zazn.txt" cannot be created or written, and the map file cannot be saved.
+"""The turn log "zazn.txt" cannot be created or written, the map file cannot be saved, and the
+headless survivors listing cannot be written.
 
 Each run must end with the run-time error report on standard error and its number as the exit
-code, and must leave "mapa.txt" as it was, or, when it was missing, either the whole generated
-map or no map at all when even that cannot be written. Usage:
+code, and must leave "mapa.txt" as it was, or, when it was missing, the whole generated map (no
+map at all where none can be created; only what was written up to the failure where the disk
+fills up while it is saved). Usage:
 log_file_faults_test.py PATH_TO_TARVOLIN [--sanitized]
 """
 import os
 import resource
 import signal
+import subprocess
 import unittest
 
 import fault_run
@@ -45,7 +48,7 @@ def file_size_limit(size):
     return apply
 
 
-class TurnLogFaults(unittest.TestCase):
+class OutputFaults(unittest.TestCase):
     def assertStopped(self, done, number, operation):
         self.assertEqual(done.returncode, number, done.stderr)
         self.assertEqual(fault_run.report_of(done), (number, operation), done.stderr)
@@ -88,6 +91,21 @@ class TurnLogFaults(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(folder)), sorted(files))
                 for name, data in files.items():
                     self.assertEqual(fault_run.read(folder, name), data, name)
+
+    def test_survivors_listing_cannot_be_written(self):
+        # After 5 turns the crowded map still has ants, so the headless listing has lines.
+        given_map = fault_run.crowded_map(4)
+        with fault_run.scratch() as folder, open("/dev/full", "wb") as full:
+            fault_run.write(folder, MAP_NAME, given_map)
+            done = subprocess.run(fault_run.arguments(5, SEED), cwd=folder, stdout=full,
+                                  stderr=subprocess.PIPE, timeout=fault_run.RUN_TIMEOUT)
+            self.assertEqual(done.returncode, 101, done.stderr)
+            self.assertEqual(fault_run.report_of(done), (101, "0000"), done.stderr)
+            self.assertEqual(fault_run.read(folder, MAP_NAME), given_map)
+            # The log was closed before the listing, so it holds every turn.
+            log = fault_run.read(folder, LOG_NAME)
+        self.assertEqual(fault_run.count_turns(log), 5)
+        self.assertRegex(log, fault_run.WHOLE_TURNS)
 
     def test_disk_fills_up_part_way_through_the_run(self):
         given_map = fault_run.generated_map(SEED)

@@ -54,10 +54,12 @@ static WindowContents SortCells(const WindowCodes& codes) {
   // Sixty-four cells at a time and without a branch per cell: what the cells hold follows no
   // pattern that the processor could predict.
   for (std::size_t word = 0; word < contents.occupied.words.size(); ++word) {
+    const perception::ScanCell* cells = &scan[64 * word];
+    std::size_t count = std::min<std::size_t>(64, scan.size() - 64 * word);
     uint64_t occupied = 0;
     uint64_t walls = 0;
-    for (std::size_t bit = 0; bit < 64 && 64 * word + bit < scan.size(); ++bit) {
-      world::CellCode code = codes[scan[64 * word + bit].window];
+    for (std::size_t bit = 0; bit < count; ++bit) {
+      world::CellCode code = codes[cells[bit].window];
       occupied |= uint64_t{code != world::kEmpty} << bit;
       walls |= uint64_t{code == world::kWall} << bit;
     }

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""SIGINT and SIGTERM in the middle of a headless run. The turn log must hold every turn that
-was separated before the signal, whole: it ends exactly with the separator, has no partial
-record, and is byte for byte what an undisturbed run of as many turns writes. SIGINT is the
-keyboard break (exit code 255); SIGTERM ends the program the default way (killed by the
-signal, exit status 143). Usage: signals_test.py PATH_TO_TARVOLIN [--sanitized]
+"""SIGINT, SIGTERM and SIGHUP in the middle of a headless run. The turn log must hold every
+turn that was separated before the signal, whole: it ends exactly with the separator, has no
+partial record, and is byte for byte what an undisturbed run of as many turns writes. SIGINT is
+the keyboard break (exit code 255); SIGTERM and SIGHUP end the program the default way (killed
+by the signal: exit status 143 and 129). Usage: signals_test.py PATH_TO_TARVOLIN [--sanitized]
 """
 import signal
 import subprocess
@@ -14,7 +14,9 @@ import fault_run
 from fault_run import LOG_NAME, MAP_NAME
 
 SEED = 32
-EXPECTED_EXIT = {signal.SIGINT: 255, signal.SIGTERM: -signal.SIGTERM}
+# A hang-up (the terminal closed) ends the program as SIGTERM does.
+EXPECTED_EXIT = {signal.SIGINT: 255, signal.SIGTERM: -signal.SIGTERM,
+                 signal.SIGHUP: -signal.SIGHUP}
 
 
 class SignalMidRun(unittest.TestCase):

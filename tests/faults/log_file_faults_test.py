@@ -117,7 +117,7 @@ class OutputFaults(unittest.TestCase):
             self.assertEqual(fault_run.read(folder, MAP_NAME), given_map)
             log = fault_run.read(folder, LOG_NAME)
         self.assertLessEqual(len(log), limit)
-        self.assertGreater(fault_run.count_turns(log), 1, "turns were logged before the disk filled")
+        self.assertGreater(fault_run.count_turns(log), 1, "turns logged before the disk filled")
         # What reached the disk is exactly what an undisturbed run writes first.
         reference = fault_run.reference_log(given_map, SEED, fault_run.count_turns(log) + 1)
         self.assertEqual(log, reference[:len(log)])

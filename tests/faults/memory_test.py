@@ -62,9 +62,9 @@ def leak_check_command(turns):
     valgrind = shutil.which("valgrind")
     if valgrind is None:
         return None
-    return [valgrind, "--quiet", "--leak-check=full", "--show-leak-kinds=definite,indirect,possible",
-            "--errors-for-leak-kinds=definite,indirect,possible", "--error-exitcode=99"] \
-        + fault_run.arguments(turns, SEED)
+    kinds = "definite,indirect,possible"
+    return [valgrind, "--quiet", "--leak-check=full", "--show-leak-kinds=" + kinds,
+            "--errors-for-leak-kinds=" + kinds, "--error-exitcode=99"] + fault_run.arguments(turns, SEED)
 
 
 class LeakAtExit(unittest.TestCase):

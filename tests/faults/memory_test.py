@@ -64,7 +64,8 @@ def leak_check_command(turns):
         return None
     kinds = "definite,indirect,possible"
     return [valgrind, "--quiet", "--leak-check=full", "--show-leak-kinds=" + kinds,
-            "--errors-for-leak-kinds=" + kinds, "--error-exitcode=99"] + fault_run.arguments(turns, SEED)
+            "--errors-for-leak-kinds=" + kinds, "--error-exitcode=99"] \
+        + fault_run.arguments(turns, SEED)
 
 
 class LeakAtExit(unittest.TestCase):

@@ -100,7 +100,7 @@ def start_past_title(program):
 
 
 def traced_writes(trace_path, log_name="zazn.txt"):
-    """(descriptor, bytes) of every write call, and the descriptor of the turn log."""
+    """(written to the turn log, written to the terminal, bytes) for every write call, in order."""
     writes, log_descriptor = [], None
     with open(trace_path) as trace:
         for line in trace:
@@ -110,8 +110,9 @@ def traced_writes(trace_path, log_name="zazn.txt"):
                 log_descriptor = int(opened.group(1))
             written = re.match(r"write\((\d+),.*\) = (\d+)", line)
             if written:
-                writes.append((int(written.group(1)), int(written.group(2))))
-    return writes, log_descriptor
+                descriptor = int(written.group(1))
+                writes.append((descriptor == log_descriptor, descriptor == 1, int(written.group(2))))
+    return writes
 
 
 def output_run(tarvolin, map_path, turns):
@@ -125,16 +126,15 @@ def output_run(tarvolin, map_path, turns):
     program.drain(1.0)
     program.type(b"\r")
     program.finish()
-    writes, log = traced_writes(trace)
     # Every turn ends by flushing the log and then the screen, so the terminal writes that
     # follow the log write of turn k, up to the next one, are turn k's.
     per_turn, current = [], None
-    for descriptor, size in writes:
-        if descriptor == log:
+    for to_log, to_terminal, size in traced_writes(trace):
+        if to_log:
             if current is not None:
                 per_turn.append(current)
             current = [0, 0]
-        elif descriptor == 1 and current is not None:
+        elif to_terminal and current is not None:
             current[0] += 1
             current[1] += size
     # The last turn's writes run on into the survivors' listing; it is left out.
@@ -148,6 +148,9 @@ def output_run(tarvolin, map_path, turns):
           " max %d" % (min(w for w, _ in later), max(w for w, _ in later),
                        statistics.mean(b for _, b in later),
                        statistics.median(b for _, b in later), max(b for _, b in later)))
+    changed = [b for w, b in later if w > 0]
+    print("later turns that changed the screen: %d, bytes per such turn mean %.0f"
+          % (len(changed), statistics.mean(changed) if changed else 0))
     print("screen clears in the whole run: %d" % clears)
     shutil.rmtree(folder)
 

@@ -145,9 +145,12 @@ struct TextFile {
   // Files are numbered 1, 2, ... in the order they are opened or created; the run-time error
   // report names a file by this number.
   uint16_t number = 0;
+  // Removed when a write or the close fails, so that no half-written file is left to be read.
+  bool removeIfUnfinished = false;
 };
 
-// Opens an existing file; failure (missing, unreadable, a folder) returns false, never stops.
+// Opens an existing regular file; failure (missing, unreadable, a folder, a pipe, a device)
+// returns false, never stops.
 bool OpenForReading(TextFile& file, std::string_view name);
 // Creates the file, or empties an existing one, for writing.
 void CreateForWriting(TextFile& file, std::string_view name);

@@ -29,11 +29,13 @@ void StartFile(TextFile& file, std::string_view name, int descriptor, bool writi
   file.readPosition = 0;
   file.endOfText = false;
   file.writing = writing;
+  file.removeIfUnfinished = false;
   file.number = ++filesOpened;
 }
 
 [[noreturn]] void StopOnFile(const TextFile& file, Operation operation, int osError) {
   bool reading = operation == Operation::ReadFile;
+  if (file.removeIfUnfinished) ::unlink(file.name.c_str());
   StopWithReport(ErrorNumberForOsError(osError, reading), operation, file.number, file.name,
                  osError);
 }
@@ -61,6 +63,16 @@ int NextByte(TextFile& file) {
   return byte;
 }
 
+bool ClearNonBlocking(int descriptor) {
+  int flags = ::fcntl(descriptor, F_GETFL);
+  return flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// False where the file cannot be cut, as a device or a pipe cannot.
+bool CutBack(int descriptor, off_t length) {
+  return ::ftruncate(descriptor, length) == 0;
+}
+
 }  // namespace
 
 int ErrorNumberForOsError(int osError, bool reading) {
@@ -82,12 +94,15 @@ int ErrorNumberForOsError(int osError, bool reading) {
   }
 }
 
+// Only a regular file is read: a folder, a pipe or a device such as /dev/zero, which would block
+// the open or never end a line, cannot be opened for reading. Opening without blocking keeps a
+// pipe with no writer from holding the program up before that test.
 bool OpenForReading(TextFile& file, std::string_view name) {
   std::string path(name);
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return false;
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(descriptor);
     return false;
   }
@@ -95,11 +110,14 @@ bool OpenForReading(TextFile& file, std::string_view name) {
   return true;
 }
 
+// A pipe of that name with no reader fails at once instead of blocking the program; with a
+// reader (someone watching the log live) it is written with blocking writes, as a file is.
 void CreateForWriting(TextFile& file, std::string_view name) {
   std::string path(name);
-  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int descriptor =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   StartFile(file, name, descriptor, true);
-  if (descriptor >= 0) return;
+  if (descriptor >= 0 && ClearNonBlocking(descriptor)) return;
   int osError = errno;
   // With O_CREAT a missing file is made, so ENOENT means a folder on the path is missing.
   int errorNumber = osError == ENOENT ? kNoSuchDirectory : ErrorNumberForOsError(osError, false);
@@ -140,9 +158,16 @@ void EndLine(TextFile& file) {
   file.buffer.append("\r\n");
 }
 
+// A write that fails half-way (the disk full) is taken back where the file allows it, so that
+// the file ends where the last whole flush ended: the turn log on a whole turn.
 void FlushFile(TextFile& file) {
   if (!file.writing || file.buffer.empty()) return;
-  if (!WriteAll(file.descriptor, file.buffer)) StopOnFile(file, Operation::WriteFile, errno);
+  off_t flushedLength = ::lseek(file.descriptor, 0, SEEK_CUR);
+  if (!WriteAll(file.descriptor, file.buffer)) {
+    int osError = errno;
+    if (flushedLength >= 0) static_cast<void>(CutBack(file.descriptor, flushedLength));
+    StopOnFile(file, Operation::WriteFile, osError);
+  }
   file.buffer.clear();
 }
 

@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -91,6 +93,59 @@ TEST_F(TextFileTest, OpenForReadingFailsWithoutStopping) {
   TextFile file;
   EXPECT_FALSE(OpenForReading(file, PathOf("missing.txt")));
   EXPECT_FALSE(OpenForReading(file, folder_)) << "a folder is not a text file";
+  EXPECT_FALSE(OpenForReading(file, "/dev/zero")) << "a device would never end a line";
+  ASSERT_EQ(::mkfifo(PathOf("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(OpenForReading(file, PathOf("pipe"))) << "a pipe without a writer must not block";
+}
+
+// Writing is limited to `limit` bytes per file in the child that runs `body`, as a full disk
+// limits it, without the signal that the limit raises by default.
+template <typename Body>
+void WithFileSizeLimit(rlim_t limit, Body body) {
+  struct rlimit fileSize {
+    limit, limit
+  };
+  ::setrlimit(RLIMIT_FSIZE, &fileSize);
+  std::signal(SIGXFSZ, SIG_IGN);
+  body();
+}
+
+TEST_F(TextFileTest, AWriteCutShortIsTakenBackToTheLastWholeFlush) {
+  const std::string path = PathOf("zazn.txt");
+  EXPECT_EXIT(WithFileSizeLimit(100,
+                                [&] {
+                                  TextFile file;
+                                  CreateForWriting(file, path);
+                                  WriteText(file, std::string(60, 'a'));
+                                  FlushFile(file);
+                                  WriteText(file, std::string(80, 'b'));
+                                  FlushFile(file);
+                                }),
+              ::testing::ExitedWithCode(kWriteError), "Runtime error 101 at 0003:");
+  EXPECT_EQ(Contents(path), std::string(60, 'a'));
+}
+
+TEST_F(TextFileTest, AnUnfinishedFileMarkedSoIsRemoved) {
+  const std::string path = PathOf("mapa.txt");
+  EXPECT_EXIT(WithFileSizeLimit(1000,
+                                [&] {
+                                  TextFile file;
+                                  CreateForWriting(file, path);
+                                  file.removeIfUnfinished = true;
+                                  WriteText(file, std::string(3969, 'z'));
+                                  CloseFile(file);
+                                }),
+              ::testing::ExitedWithCode(kWriteError), "Runtime error 101 at 0003:");
+  TextFile leftOver;
+  EXPECT_FALSE(OpenForReading(leftOver, path));
+}
+
+TEST_F(TextFileTest, APipeWithoutAReaderStopsTheRunInsteadOfBlockingIt) {
+  const std::string path = PathOf("zazn.txt");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  TextFile file;
+  EXPECT_EXIT(CreateForWriting(file, path), ::testing::ExitedWithCode(kWriteError),
+              "Runtime error 101 at 0001:");
 }
 
 TEST_F(TextFileTest, WritesReachTheFileOnlyWhenFlushedOrClosed) {
@@ -184,14 +239,14 @@ TEST(TextFileDeathTest, FailedCreatesStopWithTheirErrorNumbers) {
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
-TEST(TextFileDeathTest, AFailedReadStopsWithErrorOneHundred) {
-  testing::Reset();
+TEST_F(TextFileTest, AFailedReadStopsWithErrorOneHundred) {
+  const std::string path = Make("mapa.txt", "zzz\r\n");
   TextFile file;
-  ASSERT_TRUE(OpenForReading(file, "/dev/null"));
+  ASSERT_TRUE(OpenForReading(file, path));
   ::close(file.descriptor);
   file.descriptor = ::open("/dev/null", O_WRONLY);
   EXPECT_EXIT(ReadLine(file), ::testing::ExitedWithCode(kReadError),
-              "Runtime error 100 at 0002:[0-9A-F]{4}\\.\n/dev/null: Bad file descriptor");
+              "Runtime error 100 at 0002:[0-9A-F]{4}\\.\n.*mapa.txt: Bad file descriptor");
 }
 
 TEST(ErrorNumbers, OsErrorsMapToTheLayersNumbers) {

@@ -45,8 +45,11 @@ static void GenerateMap() {
 static void SaveMap() {
   console::TextFile file;
   console::CreateForWriting(file, kMapFileName);
+  // A map cut short by a full disk would be read by the next run as a different world.
+  file.removeIfUnfinished = true;
   for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) console::WriteChar(file, MapCell(column, row));
+    for (int column = 1; column <= kColumns; ++column)
+      console::WriteChar(file, MapCell(column, row));
     console::EndLine(file);
   }
   console::CloseFile(file);

@@ -118,6 +118,8 @@ class OutputFaults(unittest.TestCase):
             log = fault_run.read(folder, LOG_NAME)
         self.assertLessEqual(len(log), limit)
         self.assertGreater(fault_run.count_turns(log), 1, "turns logged before the disk filled")
+        # The turn that did not fit is taken back: the log ends on a whole turn.
+        self.assertRegex(log, fault_run.WHOLE_TURNS)
         # What reached the disk is exactly what an undisturbed run writes first.
         reference = fault_run.reference_log(given_map, SEED, fault_run.count_turns(log) + 1)
         self.assertEqual(log, reference[:len(log)])
@@ -127,10 +129,12 @@ class OutputFaults(unittest.TestCase):
         with fault_run.scratch() as folder:
             done = fault_run.run(folder, 5, SEED, preexec_fn=file_size_limit(limit))
             self.assertStopped(done, 101, WRITING)
-            saved = fault_run.read(folder, MAP_NAME)
+            # No half map is left for the next run to read as a different world.
+            self.assertFalse(os.path.exists(os.path.join(folder, MAP_NAME)))
             self.assertFalse(os.path.exists(os.path.join(folder, LOG_NAME)))
-        self.assertLessEqual(len(saved), limit)
-        self.assertEqual(saved, fault_run.generated_map(SEED)[:len(saved)])
+            again = fault_run.run(folder, 5, SEED)
+            self.assertEqual(again.returncode, 0, again.stderr)
+            self.assertEqual(fault_run.read(folder, MAP_NAME), fault_run.generated_map(SEED))
 
 
 if __name__ == "__main__":

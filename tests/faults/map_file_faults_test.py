@@ -5,6 +5,7 @@ whatever stood under that name is left as it was. Usage:
 map_file_faults_test.py PATH_TO_TARVOLIN [--sanitized]
 """
 import os
+import stat
 import unittest
 
 import fault_run
@@ -30,6 +31,10 @@ def map_links_to_itself(folder):
     os.symlink(MAP_NAME, os.path.join(folder, MAP_NAME))
 
 
+def map_is_a_pipe_without_a_writer(folder):
+    os.mkfifo(os.path.join(folder, MAP_NAME))
+
+
 # What stands under the map's name, and the report the run ends with: None when the program
 # generates a map and runs to its end. A link to a missing file is written through, as any
 # program's output file would be.
@@ -38,6 +43,8 @@ CASES = [
     ("a link to a missing file", map_links_to_a_missing_file, None),
     ("a link into a missing folder", map_links_into_a_missing_folder, (3, CREATING)),
     ("a link to itself", map_links_to_itself, (101, CREATING)),
+    # Neither reading nor saving may wait for a writer or reader that never comes.
+    ("a pipe with no writer", map_is_a_pipe_without_a_writer, (101, CREATING)),
 ]
 
 
@@ -51,6 +58,8 @@ def entries(folder):
             found[name] = ("link", os.readlink(path))
         elif os.path.isdir(path):
             found[name] = ("folder", sorted(os.listdir(path)))
+        elif stat.S_ISFIFO(os.stat(path).st_mode):
+            found[name] = ("pipe",)
         else:
             found[name] = ("file", fault_run.read(folder, name))
     return found
@@ -79,6 +88,15 @@ class MapFileFaults(unittest.TestCase):
                     self.assertEqual(done.returncode, report[0], done.stderr)
                     self.assertEqual(fault_run.report_of(done), report, done.stderr)
                     self.assertEqual(entries(folder), before)
+
+    def test_map_name_that_links_to_an_endless_device(self):
+        # A device never ends a line, so it is no map: one is generated, and its saving goes
+        # to the device, which takes it.
+        with fault_run.scratch() as folder:
+            os.symlink("/dev/zero", os.path.join(folder, MAP_NAME))
+            done = fault_run.run(folder, TURNS, SEED)
+            self.assertRanToTheEnd(done, folder)
+            self.assertEqual(os.readlink(os.path.join(folder, MAP_NAME)), "/dev/zero")
 
     def test_map_file_that_may_not_be_read(self):
         given_map = fault_run.crowded_map(3)

@@ -19,11 +19,14 @@ using Cell = std::pair<int, int>;
 
 std::vector<Cell> Offsets(const CandidateList& list, const Ant& ant) {
   std::vector<Cell> offsets;
-  for (uint8_t i = 0; i < list.n; ++i) offsets.push_back({list.column[i] - ant.x, list.row[i] - ant.y});
+  for (uint8_t i = 0; i < list.n; ++i)
+    offsets.push_back({list.column[i] - ant.x, list.row[i] - ant.y});
   return offsets;
 }
 
-void SetMark(Ant& ant, int dx, int dy, uint8_t value) { ant.marks[MarkIndex(dx, dy)] = value; }
+void SetMark(Ant& ant, int dx, int dy, uint8_t value) {
+  ant.marks[MarkIndex(dx, dy)] = value;
+}
 
 TEST(DrawCandidate, NeverPicksTheLastOfSeveralEntries) {
   console::testing::Reset();
@@ -52,8 +55,10 @@ struct LifeCase {
 
 TEST(AntAct, DiesOfAgeOrHungerAndOtherwisePaysItsUpkeep) {
   const LifeCase cases[] = {
-      {"energy 1 dies", 10, 1, 0},         {"energy 2 lives on with 1", 10, 2, 1},
-      {"age becoming 46 dies", 45, 200, 0}, {"age becoming 45 lives", 44, 200, 199},
+      {"energy 1 dies", 10, 1, 0},
+      {"energy 2 lives on with 1", 10, 2, 1},
+      {"age becoming 46 dies", 45, 200, 0},
+      {"age becoming 45 lives", 44, 200, 199},
   };
   for (const LifeCase& c : cases) {
     BuildWorld();
@@ -192,8 +197,8 @@ TEST(FlightCells, ClosedDirectionsHandTheirSharedCellsOn) {
 
 TEST(FlightCells, ASharedWallIsExaminedOnceAndAntsAreSkipped) {
   BuildWorld();
-  world::MapCell(39, 23) = world::kWall;  // (-1, -2), under direction 1
-  PlaceAnt(38, 25, 2);                    // (-2, 0)
+  world::MapCell(39, 23) = world::kWall;    // (-1, -2), under direction 1
+  PlaceAnt(38, 25, 2);                      // (-2, 0)
   world::MapCell(42, 23) = world::kCorpse;  // (+2, -2) is listed
   Ant& ant = PlaceAnt(40, 25, 1);
   std::vector<Cell> offsets = Offsets(FlightCells(ant), ant);
@@ -211,7 +216,8 @@ TEST(AntAct, FlightNeedsATargetAndStaysWhenEverythingIsClosed) {
   ant.targetY = 25;
   ant.targetDistance = 5;
   ant.fear = 101;
-  for (int i = 0; i < 9; ++i) ant.marks[static_cast<std::size_t>(i)] = i % 2 ? MarkEnemy : MarkBlocked;
+  for (int i = 0; i < 9; ++i)
+    ant.marks[static_cast<std::size_t>(i)] = i % 2 ? MarkEnemy : MarkBlocked;
   ant.AntAct();
   EXPECT_EQ(std::pair(int{ant.x}, int{ant.y}), std::pair(40, 25));
   EXPECT_EQ(ant.energy, 29);

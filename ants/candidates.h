@@ -28,8 +28,8 @@ struct Offset {
 };
 
 // The eight neighbours in the order in which birth and wandering consider them.
-inline constexpr std::array<Offset, 8> kNeighbourOrder{{
-    {-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {-1, 0}}};
+inline constexpr std::array<Offset, 8> kNeighbourOrder{
+    {{-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {-1, 0}}};
 
 class Ant;
 

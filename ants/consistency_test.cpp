@@ -25,8 +25,11 @@ TEST(CheckWorld, FindsEveryKindOfInconsistency) {
   };
   const Case cases[] = {
       {"an ant cell without its ant", [](Ant& ant) { world::AntAt(ant.x, ant.y) = nullptr; }},
-      {"an ant reference on a food cell", [](Ant&) { world::MapCell(3, 3) = world::kFood;
-                                                      world::AntAt(3, 3) = Population->ant.get(); }},
+      {"an ant reference on a food cell",
+       [](Ant&) {
+         world::MapCell(3, 3) = world::kFood;
+         world::AntAt(3, 3) = Population->ant.get();
+       }},
       {"an ant whose position is not its cell", [](Ant& ant) { ant.x = 11; }},
       {"an unknown cell code", [](Ant&) { world::MapCell(5, 5) = 'q'; }},
       {"energy 255", [](Ant& ant) { ant.energy = 255; }},

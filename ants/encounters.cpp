@@ -8,7 +8,9 @@ namespace ants {
 namespace {
 
 // Energy plus an age term that peaks at age 20 and turns negative past 40.
-int Strength(const Ant& ant) { return ant.energy + 2 * (20 - std::abs(20 - ant.age)); }
+int Strength(const Ant& ant) {
+  return ant.energy + 2 * (20 - std::abs(20 - ant.age));
+}
 
 }  // namespace
 
@@ -16,8 +18,7 @@ void Ant::Eat(uint8_t column, uint8_t row) {
   if (energy >= 240) return;
   world::CellCode code = world::MapCell(column, row);
   if (code != world::kFood && code != world::kCorpse) return;
-  world::MoveCell(column, row, column, row, world::kEmpty, world::kEmptyColour,
-                  world::kEmptyGlyph);
+  world::MoveCell(column, row, column, row, world::kEmpty, world::kEmptyColour, world::kEmptyGlyph);
   energy = static_cast<uint8_t>(energy + (code == world::kFood ? 15 : 8));
 }
 

@@ -30,7 +30,9 @@ constexpr std::array<FlightDirection, 8> kFlightDirections{{
     {{-1, 0}, {{{{-2, -1}, 1}, {{-2, 0}, 0}, {{-2, 1}, 4}}}},
 }};
 
-bool Open(uint8_t mark) { return mark == MarkNone || mark == MarkKin; }
+bool Open(uint8_t mark) {
+  return mark == MarkNone || mark == MarkKin;
+}
 
 }  // namespace
 

@@ -20,7 +20,9 @@ Ant& StepOnce(int goalColumn, int goalRow) {
   return ant;
 }
 
-Cell Position(const Ant& ant) { return {ant.x, ant.y}; }
+Cell Position(const Ant& ant) {
+  return {ant.x, ant.y};
+}
 
 TEST(StepToward, PrefersStraightUntilTheRatioFallsBelowTwo) {
   struct Case {
@@ -29,8 +31,8 @@ TEST(StepToward, PrefersStraightUntilTheRatioFallsBelowTwo) {
     Cell alternative;
   };
   const Case cases[] = {
-      {{13, 11}, {1, 0}, {1, 1}},   {{12, 11}, {1, 0}, {1, 1}},  {{12, 13}, {1, 1}, {0, 1}},
-      {{11, 12}, {0, 1}, {1, 1}},   {{7, 7}, {-1, -1}, {-1, 0}}, {{10, 7}, {0, -1}, {1, -1}},
+      {{13, 11}, {1, 0}, {1, 1}},  {{12, 11}, {1, 0}, {1, 1}},  {{12, 13}, {1, 1}, {0, 1}},
+      {{11, 12}, {0, 1}, {1, 1}},  {{7, 7}, {-1, -1}, {-1, 0}}, {{10, 7}, {0, -1}, {1, -1}},
       {{6, 10}, {-1, 0}, {-1, 1}},
   };
   for (const Case& c : cases) {

@@ -50,7 +50,10 @@ TEST_F(InspectTest, MovesTheCursorWithinTheMap) {
     uint8_t row;
   };
   const Case cases[] = {
-      {"?wwq", 49, 47}, {"?aaaq", 46, 49}, {"?dq", 50, 49}, {"?xq", 49, 49},
+      {"?wwq", 49, 47},
+      {"?aaaq", 46, 49},
+      {"?dq", 50, 49},
+      {"?xq", 49, 49},
       {"?" + std::string(60, 'w') + "q", 49, 1},
       {"?" + std::string(60, 'a') + "q", 1, 49},
       {"?" + std::string(40, 'd') + "q", 79, 49},

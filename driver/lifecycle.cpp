@@ -28,7 +28,9 @@ void StartUp() {
   OpenTurnLog();
 }
 
-static bool TurnLimitReached() { return Settings.turnLimit && TurnsRun >= *Settings.turnLimit; }
+static bool TurnLimitReached() {
+  return Settings.turnLimit && TurnsRun >= *Settings.turnLimit;
+}
 
 void MainLoop() {
   while (!TurnLimitReached()) {

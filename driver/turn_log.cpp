@@ -6,7 +6,9 @@ namespace driver {
 
 console::TextFile TurnLog;
 
-void OpenTurnLog() { console::CreateForWriting(TurnLog, kTurnLogName); }
+void OpenTurnLog() {
+  console::CreateForWriting(TurnLog, kTurnLogName);
+}
 
 void LogAnt(const ants::Ant& ant) {
   if (ant.age == 1) console::WriteText(TurnLog, "NOVOROZENY-");
@@ -23,6 +25,8 @@ void LogTurnEnd() {
   console::FlushFile(TurnLog);
 }
 
-void CloseTurnLog() { console::CloseFile(TurnLog); }
+void CloseTurnLog() {
+  console::CloseFile(TurnLog);
+}
 
 }  // namespace driver

@@ -95,8 +95,9 @@ TEST_F(TurnTest, AllDeadEmptiesThePopulationAndStillEndsTheTurn) {
   RunTurn();
   RunTurn();
   EXPECT_EQ(ants::Population, nullptr);
-  EXPECT_EQ(ReadFile(kTurnLogName), std::string("\r\n-----------------NOVY TAH-----------------\r\n") +
-                                        "\r\n-----------------NOVY TAH-----------------\r\n");
+  EXPECT_EQ(ReadFile(kTurnLogName),
+            std::string("\r\n-----------------NOVY TAH-----------------\r\n") +
+                "\r\n-----------------NOVY TAH-----------------\r\n");
   EXPECT_EQ(world::MapCell(6, 6), world::kEmpty);
 }
 
@@ -185,8 +186,8 @@ TEST_F(DropFoodTest, NineFailuresGiveUpOneItemAndTheCountStartsAgain) {
   // Nine failures on the ant, food and corpse cells, then two successes.
   world::MapCell(5, 5) = world::kFood;
   world::MapCell(6, 6) = world::kCorpse;
-  console::testing::ScriptRandom({59, 39, 4, 4, 5, 5, 59, 39, 4, 4, 5, 5, 59, 39, 4, 4, 5, 5,
-                                  9, 9, 19, 19});
+  console::testing::ScriptRandom(
+      {59, 39, 4, 4, 5, 5, 59, 39, 4, 4, 5, 5, 59, 39, 4, 4, 5, 5, 9, 9, 19, 19});
   DropFood();
   EXPECT_EQ(world::MapCell(10, 10), world::kFood);
   EXPECT_EQ(world::MapCell(20, 20), world::kEmpty);

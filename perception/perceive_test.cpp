@@ -22,7 +22,9 @@ Ant& PlaceAntWith(int column, int row, uint8_t species, uint8_t female, uint8_t 
   return ant;
 }
 
-uint8_t Mark(const Ant& ant, int dx, int dy) { return ant.marks[MarkIndex(dx, dy)]; }
+uint8_t Mark(const Ant& ant, int dx, int dy) {
+  return ant.marks[MarkIndex(dx, dy)];
+}
 
 TEST(Perceive, WorkedExampleEndsWithTheFemaleAsTarget) {
   BuildWorld();
@@ -106,12 +108,12 @@ TEST(EvaluateCell, EqualScoresKeepTheCellScannedFirst) {
     std::pair<int, int> second;
   };
   const TieCase cases[] = {
-      {{0, -2}, {0, 2}},   // top row before bottom row
-      {{0, 2}, {2, 0}},    // bottom row before right column
-      {{2, 0}, {-2, 0}},   // right column before left column
-      {{-1, -2}, {1, -2}}, // left before right in a row
-      {{2, -1}, {2, 1}},   // top before bottom in a column
-      {{1, 1}, {0, -2}},   // a nearer ring first
+      {{0, -2}, {0, 2}},    // top row before bottom row
+      {{0, 2}, {2, 0}},     // bottom row before right column
+      {{2, 0}, {-2, 0}},    // right column before left column
+      {{-1, -2}, {1, -2}},  // left before right in a row
+      {{2, -1}, {2, 1}},    // top before bottom in a column
+      {{1, 1}, {0, -2}},    // a nearer ring first
   };
   for (const TieCase& c : cases) {
     BuildWorld();
@@ -214,14 +216,14 @@ TEST(MarkDirections, MarksTheNeighboursWithin45Degrees) {
     return marks;
   };
   const Case cases[] = {
-      {3, 0, two({{1, -1}, {1, 0}, {1, 1}})},   {3, 1, two({{1, 0}, {1, 1}})},
-      {2, 2, two({{1, 0}, {1, 1}, {0, 1}})},    {1, 3, two({{0, 1}, {1, 1}})},
-      {0, 4, two({{-1, 1}, {0, 1}, {1, 1}})},   {-1, 3, two({{0, 1}, {-1, 1}})},
-      {-2, 2, two({{0, 1}, {-1, 1}, {-1, 0}})}, {-3, 1, two({{-1, 0}, {-1, 1}})},
-      {-5, 0, two({{-1, -1}, {-1, 0}, {-1, 1}})}, {-3, -1, two({{-1, 0}, {-1, -1}})},
+      {3, 0, two({{1, -1}, {1, 0}, {1, 1}})},      {3, 1, two({{1, 0}, {1, 1}})},
+      {2, 2, two({{1, 0}, {1, 1}, {0, 1}})},       {1, 3, two({{0, 1}, {1, 1}})},
+      {0, 4, two({{-1, 1}, {0, 1}, {1, 1}})},      {-1, 3, two({{0, 1}, {-1, 1}})},
+      {-2, 2, two({{0, 1}, {-1, 1}, {-1, 0}})},    {-3, 1, two({{-1, 0}, {-1, 1}})},
+      {-5, 0, two({{-1, -1}, {-1, 0}, {-1, 1}})},  {-3, -1, two({{-1, 0}, {-1, -1}})},
       {-4, -4, two({{-1, 0}, {-1, -1}, {0, -1}})}, {-1, -3, two({{0, -1}, {-1, -1}})},
-      {0, -6, two({{-1, -1}, {0, -1}, {1, -1}})}, {1, -3, two({{0, -1}, {1, -1}})},
-      {3, -3, two({{0, -1}, {1, -1}, {1, 0}})},   {3, -1, two({{1, -1}, {1, 0}})},
+      {0, -6, two({{-1, -1}, {0, -1}, {1, -1}})},  {1, -3, two({{0, -1}, {1, -1}})},
+      {3, -3, two({{0, -1}, {1, -1}, {1, 0}})},    {3, -1, two({{1, -1}, {1, 0}})},
   };
   for (const Case& c : cases) {
     Ant ant(40, 25, 0, 1);

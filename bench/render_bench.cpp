@@ -14,6 +14,9 @@ namespace bench {
 namespace {
 
 constexpr int kTurnsPerWorld = 10;
+// The untimed turns cost far more than the timed rendering, so the count is fixed rather than
+// left to the library, which would run turns until the rendering alone filled its time.
+constexpr int kTurnsRendered = 1000;
 
 int ChangedCells(const console::ShownScreen& shown) {
   int changed = 0;
@@ -57,8 +60,12 @@ void RenderTurns(benchmark::State& state, WorldKind kind) {
   state.counters["bytes_per_cell"] = changed > 0 ? bytes / changed : 0;
 }
 
-BENCHMARK_CAPTURE(RenderTurns, crowded, WorldKind::Crowded)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RenderTurns, generated, WorldKind::Generated)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderTurns, crowded, WorldKind::Crowded)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kTurnsRendered);
+BENCHMARK_CAPTURE(RenderTurns, generated, WorldKind::Generated)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kTurnsRendered);
 
 }  // namespace
 }  // namespace bench

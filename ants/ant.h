@@ -15,7 +15,9 @@ inline constexpr uint8_t MarkEnemy = 2;
 inline constexpr uint8_t MarkKin = 3;
 
 // Index into `marks` of the neighbour at (dx, dy), each in -1..+1; dx is the outer index.
-constexpr std::size_t MarkIndex(int dx, int dy) { return static_cast<std::size_t>((dx + 1) * 3 + (dy + 1)); }
+constexpr std::size_t MarkIndex(int dx, int dy) {
+  return static_cast<std::size_t>((dx + 1) * 3 + (dy + 1));
+}
 
 class Ant {
  public:
@@ -70,7 +72,9 @@ struct AntNode {
 // Newest ant first; the order in which the ants act each turn.
 extern std::unique_ptr<AntNode> Population;
 
-inline uint8_t MinByte(uint8_t a, uint8_t b) { return b < a ? b : a; }
+inline uint8_t MinByte(uint8_t a, uint8_t b) {
+  return b < a ? b : a;
+}
 
 void SpawnAnt(uint8_t column, uint8_t row, uint8_t kind);
 void PopulateFromMap();

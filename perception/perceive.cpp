@@ -6,13 +6,21 @@
 namespace perception {
 namespace {
 
-uint8_t Distance20(uint8_t age) { return static_cast<uint8_t>(std::abs(20 - age)); }
+uint8_t Distance20(uint8_t age) {
+  return static_cast<uint8_t>(std::abs(20 - age));
+}
 
-uint8_t FoodScore(uint8_t energy) { return static_cast<uint8_t>(35 - ants::MinByte(35, energy)); }
+uint8_t FoodScore(uint8_t energy) {
+  return static_cast<uint8_t>(35 - ants::MinByte(35, energy));
+}
 
-bool Adjacent(int8_t dx, int8_t dy) { return std::abs(dx) <= 1 && std::abs(dy) <= 1; }
+bool Adjacent(int8_t dx, int8_t dy) {
+  return std::abs(dx) <= 1 && std::abs(dy) <= 1;
+}
 
-void FadeFear(ants::Ant& ant) { ant.fear = ant.fear <= 15 ? 0 : static_cast<uint8_t>(ant.fear - 15); }
+void FadeFear(ants::Ant& ant) {
+  ant.fear = ant.fear <= 15 ? 0 : static_cast<uint8_t>(ant.fear - 15);
+}
 
 }  // namespace
 }  // namespace perception
@@ -36,8 +44,7 @@ static WindowCodes ReadWindow(uint8_t x, uint8_t y) {
   for (int dx = std::max(-radius, 1 - x); dx <= std::min(radius, world::kColumns - x); ++dx) {
     // The map keeps each column's cells together, as the window does.
     const world::CellCode* column = &world::MapCell(x + dx, y + topDy);
-    std::copy(column, column + (bottomDy - topDy + 1),
-              &codes[perception::WindowIndex(dx, topDy)]);
+    std::copy(column, column + (bottomDy - topDy + 1), &codes[perception::WindowIndex(dx, topDy)]);
   }
   return codes;
 }
@@ -164,7 +171,9 @@ static void Lower(uint8_t& mark, uint8_t value) {
 // lowering a mark twice lowers it no further.
 using MarkedDirections = std::array<std::size_t, 3>;
 
-constexpr int Sign(int value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
+constexpr int Sign(int value) {
+  return value > 0 ? 1 : (value < 0 ? -1 : 0);
+}
 
 constexpr MarkedDirections DirectionsToward(int dx, int dy) {
   int sx = Sign(dx);

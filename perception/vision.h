@@ -17,8 +17,7 @@ inline constexpr int kVisionRadius = 7;
 using VisionWindow = std::array<std::array<uint8_t, 15>, 15>;
 
 constexpr bool InWindow(int dx, int dy) {
-  return dx >= -kVisionRadius && dx <= kVisionRadius && dy >= -kVisionRadius &&
-         dy <= kVisionRadius;
+  return dx >= -kVisionRadius && dx <= kVisionRadius && dy >= -kVisionRadius && dy <= kVisionRadius;
 }
 
 inline uint8_t& Flag(VisionWindow& window, int dx, int dy) {
@@ -39,7 +38,8 @@ void RingScan(uint8_t x, uint8_t y, Visit visit) {
     int rowFrom = -ants::MinByte(r, static_cast<uint8_t>(x - 1));
     int rowTo = ants::MinByte(r, static_cast<uint8_t>(world::kColumns - x));
     int columnFrom = -ants::MinByte(static_cast<uint8_t>(r - 1), static_cast<uint8_t>(y - 1));
-    int columnTo = ants::MinByte(static_cast<uint8_t>(r - 1), static_cast<uint8_t>(world::kRows - y));
+    int columnTo =
+        ants::MinByte(static_cast<uint8_t>(r - 1), static_cast<uint8_t>(world::kRows - y));
     if (y - ring >= 1) {
       for (int dx = rowFrom; dx <= rowTo; ++dx) visit(dx, -ring, r);
     }

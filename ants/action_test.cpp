@@ -208,13 +208,19 @@ TEST(FlightCells, ASharedWallIsExaminedOnceAndAntsAreSkipped) {
   EXPECT_EQ(std::count(offsets.begin(), offsets.end(), Cell{2, -2}), 1);
 }
 
+// An ant at (40, 25) whose perception chose the target (column, row) at `distance`.
+Ant& PlaceAntWithTarget(int column, int row, uint8_t distance, uint8_t will) {
+  Ant& ant = PlaceAnt(40, 25, 1);
+  ant.will = will;
+  ant.targetX = static_cast<uint8_t>(column);
+  ant.targetY = static_cast<uint8_t>(row);
+  ant.targetDistance = distance;
+  return ant;
+}
+
 TEST(AntAct, FlightNeedsATargetAndStaysWhenEverythingIsClosed) {
   BuildWorld();
-  Ant& ant = PlaceAnt(40, 25, 1);
-  ant.will = 10;
-  ant.targetX = 45;
-  ant.targetY = 25;
-  ant.targetDistance = 5;
+  Ant& ant = PlaceAntWithTarget(45, 25, 5, 10);
   ant.fear = 101;
   for (int i = 0; i < 9; ++i)
     ant.marks[static_cast<std::size_t>(i)] = i % 2 ? MarkEnemy : MarkBlocked;
@@ -225,11 +231,7 @@ TEST(AntAct, FlightNeedsATargetAndStaysWhenEverythingIsClosed) {
 
 TEST(AntAct, FlightStepsTowardTheDrawnCellAtFearsUrgency) {
   BuildWorld();
-  Ant& ant = PlaceAnt(40, 25, 1);
-  ant.will = 10;
-  ant.targetX = 45;
-  ant.targetY = 25;
-  ant.targetDistance = 5;
+  Ant& ant = PlaceAntWithTarget(45, 25, 5, 10);
   ant.fear = 101;
   ant.age = 19;
   console::testing::ScriptRandom({0});  // the first cell, (-2, -2)
@@ -242,22 +244,14 @@ TEST(AntAct, FlightStepsTowardTheDrawnCellAtFearsUrgency) {
 TEST(AntAct, GoesForItsTargetByItsDistanceAndCode) {
   BuildWorld();
   world::MapCell(41, 25) = world::kFood;
-  Ant& eater = PlaceAnt(40, 25, 1);
-  eater.will = 5;
-  eater.targetX = 41;
-  eater.targetY = 25;
-  eater.targetDistance = 1;
+  Ant& eater = PlaceAntWithTarget(41, 25, 1, 5);
   eater.AntAct();
   EXPECT_EQ(eater.energy, 30 - 1 + 15);
   EXPECT_EQ(world::MapCell(41, 25), '.');
 
   BuildWorld();
   world::MapCell(42, 25) = world::kFood;
-  Ant& walker = PlaceAnt(40, 25, 1);
-  walker.will = 5;
-  walker.targetX = 42;
-  walker.targetY = 25;
-  walker.targetDistance = 2;
+  Ant& walker = PlaceAntWithTarget(42, 25, 2, 5);
   walker.AntAct();
   EXPECT_EQ(walker.x, 41);
   EXPECT_EQ(world::MapCell(42, 25), 'j');

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "ants/test_world.h"
 #include "console/console.h"
@@ -19,9 +20,14 @@ class TurnTest : public testing::ScratchFolderTest {
  protected:
   void SetUp() override {
     ScratchFolderTest::SetUp();
+    StartAfresh();
+  }
+  // An empty world and a new, empty log, for each case of a table.
+  static void StartAfresh() {
     BuildWorld();
     Settings = RunSettings{};
     Settings.delayMilliseconds = 0;
+    if (TurnLog.descriptor >= 0) CloseTurnLog();
     OpenTurnLog();
   }
   // The turn's log records, one string per line, without the separator.
@@ -54,38 +60,38 @@ ants::Ant& PlaceBoxedAnt(int column, int row, uint8_t species, uint8_t energy) {
   return ant;
 }
 
-TEST_F(TurnTest, SeveralDeadHeadsAreRemovedOneAfterAnother) {
-  PlaceBoxedAnt(10, 10, 1, 20);
-  PlaceBoxedAnt(20, 10, 1, 20);
-  PlaceBoxedAnt(30, 10, 1, 0);
-  PlaceBoxedAnt(40, 10, 2, 0);
-  PlaceBoxedAnt(50, 10, 2, 0);
-  RunTurn();
-  std::vector<ants::Ant*> left = PopulationList();
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[0]->x, 20);
-  EXPECT_EQ(left[1]->x, 10);
-  for (int column : {30, 40, 50}) {
-    EXPECT_EQ(world::MapCell(column, 10), world::kCorpse);
-    EXPECT_EQ(world::AntAt(column, 10), nullptr);
-    EXPECT_EQ(console::testing::CellAt(static_cast<uint8_t>(column), 10).character, 'x');
+// Ants at columns 10, 20, ..., 50 of row 10, placed in that order, so the list runs from 50
+// back to 10; an energy of 0 marks the dead.
+TEST_F(TurnTest, DeadAntsAreUnlinkedWhereverTheyStandInTheList) {
+  struct Case {
+    const char* what;
+    std::array<uint8_t, 5> energies;
+    std::vector<int> survivors;  // columns, newest first
+  };
+  const Case cases[] = {
+      {"several dead heads", {20, 20, 0, 0, 0}, {20, 10}},
+      {"dead in the middle and at the end", {0, 20, 0, 0, 20}, {50, 20}},
+  };
+  for (const Case& c : cases) {
+    StartAfresh();
+    for (std::size_t i = 0; i < c.energies.size(); ++i) {
+      PlaceBoxedAnt(10 * static_cast<int>(i + 1), 10, static_cast<uint8_t>(1 + i % 2),
+                    c.energies[i]);
+    }
+    RunTurn();
+    std::vector<int> left;
+    for (ants::Ant* ant : PopulationList()) left.push_back(ant->x);
+    EXPECT_EQ(left, c.survivors) << c.what;
+    for (std::size_t i = 0; i < c.energies.size(); ++i) {
+      if (c.energies[i] != 0) continue;
+      int column = 10 * static_cast<int>(i + 1);
+      EXPECT_EQ(world::MapCell(column, 10), world::kCorpse) << c.what;
+      EXPECT_EQ(world::AntAt(column, 10), nullptr) << c.what;
+      EXPECT_EQ(console::testing::CellAt(static_cast<uint8_t>(column), 10).character, 'x');
+    }
+    EXPECT_EQ(TurnRecords(1).size(), c.survivors.size()) << c.what;
+    EXPECT_EQ(ListPrevious, ants::Population->next.get()) << c.what;
   }
-  EXPECT_EQ(TurnRecords(1).size(), 2u);
-  EXPECT_EQ(ListPrevious, ants::Population->next.get());
-}
-
-TEST_F(TurnTest, DeadAntsInTheMiddleAndAtTheEndAreUnlinked) {
-  PlaceBoxedAnt(10, 10, 1, 0);
-  PlaceBoxedAnt(20, 10, 1, 20);
-  PlaceBoxedAnt(30, 10, 1, 0);
-  PlaceBoxedAnt(40, 10, 2, 0);
-  PlaceBoxedAnt(50, 10, 2, 20);
-  RunTurn();
-  std::vector<ants::Ant*> left = PopulationList();
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[0]->x, 50);
-  EXPECT_EQ(left[1]->x, 20);
-  EXPECT_EQ(TurnRecords(1).size(), 2u);
 }
 
 TEST_F(TurnTest, AllDeadEmptiesThePopulationAndStillEndsTheTurn) {

@@ -31,7 +31,6 @@ enum class BackEnd {
 // screen at the top left of a larger terminal, and in a smaller one it asks for 80 x 50, then
 // shows what size is needed and waits, paused, until the terminal is large enough.
 void SelectBackEnd(BackEnd backEnd);
-BackEnd CurrentBackEnd();
 
 // Screen becomes 80 x 50 colour text, all blank; current colour = kNormalColour. Called once.
 // From here on SIGINT is the keyboard break, and with the terminal back end every exit path

@@ -54,10 +54,6 @@ void SelectBackEnd(BackEnd backEnd) {
   selectedBackEnd = backEnd;
 }
 
-BackEnd CurrentBackEnd() {
-  return selectedBackEnd;
-}
-
 void OpenConsole() {
   ResetScreen();
   if (selectedBackEnd == BackEnd::Terminal) {

@@ -62,7 +62,7 @@ void MoveCell(uint8_t sourceColumn, uint8_t sourceRow, uint8_t destinationColumn
               uint8_t destinationRow, CellCode code, uint8_t colour, char glyph);
 void RedrawWorld();
 
-// Every cell empty, no ant references, the species colours set. For start-up and tests.
+// Every cell empty and no ant references: a blank world for tests to build on.
 void ClearWorld();
 
 }  // namespace world

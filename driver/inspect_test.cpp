@@ -3,7 +3,7 @@
 #include "ants/test_world.h"
 #include "console/console.h"
 #include "driver/driver.h"
-#include "driver/scratch_folder.h"
+#include "world/scratch_folder.h"
 #include "world/world.h"
 
 namespace driver {
@@ -112,7 +112,7 @@ TEST_F(InspectTest, InfoLineOnAnEmptyCellChangesNothing) {
   EXPECT_EQ(console::testing::CursorColumn(), 49);
 }
 
-class MainLoopTest : public testing::ScratchFolderTest {
+class MainLoopTest : public world::testing::ScratchFolderTest {
  protected:
   void SetUp() override {
     ScratchFolderTest::SetUp();

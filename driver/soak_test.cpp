@@ -2,7 +2,6 @@
 // consistent (each ant on its cell and in the list, fields in range) and the screen must still
 // be a picture of the map.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "console/console.h"
 #include "driver/driver.h"
 #include "world/map_file.h"
+#include "world/scratch_folder.h"
 #include "world/world.h"
 
 namespace driver {
@@ -217,19 +217,12 @@ std::string Listing(const std::vector<std::string>& problems) {
 
 class SoakTest : public ::testing::TestWithParam<SoakCase> {
  protected:
-  void SetUp() override {
-    home_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "tarvolin-soak-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    fs::current_path(folder_);
-  }
+  void SetUp() override { folder_.emplace(); }
   void TearDown() override {
     if (TurnLog.descriptor >= 0) CloseTurnLog();
     ants::ReleasePopulation();
     console::testing::Reset();
-    fs::current_path(home_);
-    fs::remove_all(folder_);
+    folder_.reset();
   }
   // A start-up as the program makes it, headless, with the log thrown away: thousands of turns
   // of a crowded world would otherwise fill the disk.
@@ -247,8 +240,7 @@ class SoakTest : public ::testing::TestWithParam<SoakCase> {
   }
 
  private:
-  fs::path home_;
-  fs::path folder_;
+  std::optional<world::testing::ScratchFolder> folder_;
 };
 
 TEST_P(SoakTest, EveryTurnLeavesTheWorldConsistent) {

@@ -3,14 +3,16 @@
 #include "ants/test_world.h"
 #include "driver/ant_state_text.h"
 #include "driver/driver.h"
-#include "driver/scratch_folder.h"
+#include "world/scratch_folder.h"
 
 namespace driver {
 namespace {
 
+using world::testing::ReadFile;
+
 using ants::MarkIndex;
 
-class TurnLogTest : public testing::ScratchFolderTest {};
+class TurnLogTest : public world::testing::ScratchFolderTest {};
 
 ants::Ant& ExampleAnt() {
   ants::Ant& ant = ants::testing::PlaceAnt(12, 7, 2, 1);

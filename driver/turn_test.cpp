@@ -6,17 +6,19 @@
 #include "ants/test_world.h"
 #include "console/console.h"
 #include "driver/driver.h"
-#include "driver/scratch_folder.h"
+#include "world/scratch_folder.h"
 #include "world/world.h"
 
 namespace driver {
 namespace {
 
+using world::testing::ReadFile;
+
 using ants::testing::BuildWorld;
 using ants::testing::PlaceAnt;
 using ants::testing::PopulationList;
 
-class TurnTest : public testing::ScratchFolderTest {
+class TurnTest : public world::testing::ScratchFolderTest {
  protected:
   void SetUp() override {
     ScratchFolderTest::SetUp();

@@ -1,55 +1,32 @@
 #include "world/map_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "ants/test_world.h"
 #include "console/console.h"
+#include "world/scratch_folder.h"
 
 namespace world {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Each test runs in a scratch folder of its own, since the map file is always "mapa.txt".
-class MapFileTest : public ::testing::Test {
+class MapFileTest : public testing::ScratchFolderTest {
  protected:
   void SetUp() override {
-    home_ = fs::current_path();
-    folder_ = fs::temp_directory_path() /
-              ("tarvolin-map-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::current_path(folder_);
+    ScratchFolderTest::SetUp();
     ants::testing::BuildWorld();
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(folder_);
   }
   static void WriteMapFile(const std::string& bytes) {
     std::ofstream(kMapFileName, std::ios::binary) << bytes;
   }
-  static std::string ReadMapFile() {
-    std::ifstream in(kMapFileName, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string ReadMapFile() { return testing::ReadFile(kMapFileName); }
   static std::string Row(int row) {
     std::string cells;
     for (int column = 1; column <= kColumns; ++column) cells += MapCell(column, row);
     return cells;
   }
-
- private:
-  fs::path home_;
-  fs::path folder_;
 };
 
 TEST_F(MapFileTest, ReadsOddCharactersAsEmpty) {

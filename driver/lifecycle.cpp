@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "ants/ant.h"
 #include "console/console.h"
@@ -46,25 +47,21 @@ void MainLoop() {
 
 namespace {
 
+std::string ListingLine(const ants::Ant& ant) {
+  char line[64];
+  std::snprintf(line, sizeof line, "druh: %u poloha: %u:%u samicka: %u vek: %u energie: %u",
+                ant.species, ant.x, ant.y, ant.female, ant.age, ant.energy);
+  return line;
+}
+
 // A headless run has no screen; its listing goes to standard output instead.
 void WriteListingLine(const ants::Ant& ant) {
+  std::string line = ListingLine(ant);
   if (Settings.headless) {
-    std::printf("druh: %u poloha: %u:%u samicka: %u vek: %u energie: %u\n", ant.species, ant.x,
-                ant.y, ant.female, ant.age, ant.energy);
+    std::printf("%s\n", line.c_str());
     return;
   }
-  console::WriteText("druh: ");
-  console::WriteNumber(ant.species);
-  console::WriteText(" poloha: ");
-  console::WriteNumber(ant.x);
-  console::WriteText(":");
-  console::WriteNumber(ant.y);
-  console::WriteText(" samicka: ");
-  console::WriteNumber(ant.female);
-  console::WriteText(" vek: ");
-  console::WriteNumber(ant.age);
-  console::WriteText(" energie: ");
-  console::WriteNumber(ant.energy);
+  console::WriteText(line);
   console::EndLine();
 }
 

@@ -136,13 +136,16 @@ TEST_F(TurnTest, ANewbornIsFirstVisitedInTheNextTurn) {
   EXPECT_EQ(second[1].rfind("druh: 2poloha: 10:10 ", 0), 0u) << second[1];
 }
 
+ants::Ant& PlaceFighter(int column, int row, uint8_t species, uint8_t energy, uint8_t age) {
+  ants::Ant& ant = PlaceAnt(column, row, species);
+  ant.energy = energy;
+  ant.age = age;
+  return ant;
+}
+
 TEST_F(TurnTest, AnEnemyKilledAheadOfTheWalkBecomesACorpseInTheSameTurn) {
-  ants::Ant& victim = PlaceAnt(11, 10, 2);
-  victim.energy = 5;
-  victim.age = 44;
-  ants::Ant& killer = PlaceAnt(10, 10, 1);
-  killer.energy = 100;
-  killer.age = 20;
+  PlaceFighter(11, 10, 2, 5, 44);  // the victim, visited after the killer
+  PlaceFighter(10, 10, 1, 100, 20);
   RunTurn();
   EXPECT_EQ(world::MapCell(11, 10), world::kCorpse);
   EXPECT_EQ(PopulationList().size(), 1u);
@@ -150,12 +153,8 @@ TEST_F(TurnTest, AnEnemyKilledAheadOfTheWalkBecomesACorpseInTheSameTurn) {
 }
 
 TEST_F(TurnTest, AnEnemyKilledBehindTheWalkIsRemovedInTheNextTurn) {
-  ants::Ant& killer = PlaceAnt(30, 10, 1);
-  killer.energy = 100;
-  killer.age = 20;
-  ants::Ant& victim = PlaceAnt(31, 10, 2);
-  victim.energy = 5;
-  victim.age = 40;
+  PlaceFighter(30, 10, 1, 100, 20);  // the killer, visited after the victim
+  ants::Ant& victim = PlaceFighter(31, 10, 2, 5, 40);
   RunTurn();
   EXPECT_EQ(victim.energy, 0);
   EXPECT_EQ(world::MapCell(31, 10), world::kAnt);

@@ -19,6 +19,9 @@ constexpr std::size_t MarkIndex(int dx, int dy) {
   return static_cast<std::size_t>((dx + 1) * 3 + (dy + 1));
 }
 
+// One entry per neighbour direction, by MarkIndex; the centre entry stands for the ant's own cell.
+using NeighbourMarks = std::array<uint8_t, 9>;
+
 class Ant {
  public:
   // AntInit: touches neither grid nor the list.
@@ -55,7 +58,7 @@ class Ant {
   uint8_t fear = 0;
   uint8_t species;
   uint8_t will = 0;
-  std::array<uint8_t, 9> marks{};
+  NeighbourMarks marks{};
 
  private:
   void GiveBirth();

@@ -1,209 +1,232 @@
+// A perception: the window read once into sets of cells by what they hold, the wall shadows,
+// and the evaluation of every seen cell that can change the ant.
 #include <algorithm>
-#include <cstdlib>
+#include <cstring>
 
+#include "perception/marks.h"
+#include "perception/scores.h"
 #include "perception/vision.h"
 
 namespace perception {
 namespace {
 
-uint8_t Distance20(uint8_t age) {
-  return static_cast<uint8_t>(std::abs(20 - age));
+// The codes of the window's cells, laid out as the VisionWindow is. A cell off the grid reads
+// as empty: the ring scan never visits it, and an empty cell does nothing in either pass.
+using WindowCodes = std::array<world::CellCode, kWindowCells>;
+
+WindowCodes ReadWindow(uint8_t x, uint8_t y) {
+  WindowCodes codes;
+  codes.fill(world::kEmpty);
+  int topDy = std::max(-kVisionRadius, 1 - y);
+  int bottomDy = std::min(kVisionRadius, world::kRows - y);
+  for (int dx = std::max(-kVisionRadius, 1 - x); dx <= std::min(kVisionRadius, world::kColumns - x);
+       ++dx) {
+    // The map keeps each column's cells together, as the window does.
+    const world::CellCode* column = &world::MapCell(x + dx, y + topDy);
+    std::copy(column, column + (bottomDy - topDy + 1), &codes[WindowIndex(dx, topDy)]);
+  }
+  return codes;
 }
 
-uint8_t FoodScore(uint8_t energy) {
-  return static_cast<uint8_t>(35 - ants::MinByte(35, energy));
+// The kinds of cell that a perception tells apart, one bit each.
+enum Kind : uint8_t { kWallKind = 1, kAntKind = 2, kEdibleKind = 4, kCorpseKind = 8 };
+
+constexpr auto kKindsOfCode = [] {
+  std::array<uint8_t, 256> kinds{};
+  kinds[static_cast<uint8_t>(world::kWall)] = kWallKind;
+  kinds[static_cast<uint8_t>(world::kAnt)] = kAntKind;
+  kinds[static_cast<uint8_t>(world::kFood)] = kEdibleKind;
+  kinds[static_cast<uint8_t>(world::kCorpse)] = kEdibleKind | kCorpseKind;
+  return kinds;
+}();
+
+// The cells of the scan by what they hold.
+struct WindowContents {
+  ScanSet walls;
+  ScanSet ants;
+  ScanSet edible;  // food and corpses
+  ScanSet corpses;
+};
+
+// The kinds of every cell of the full ring scan, in scan order and padded to whole words.
+using ScanKinds = std::array<uint8_t, 64 * 4>;
+
+ScanKinds KindsInScanOrder(const WindowCodes& codes) {
+  const auto& scan = FullRingScan();
+  ScanKinds kinds{};
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    kinds[cell] = kKindsOfCode[static_cast<uint8_t>(codes[scan[cell].window])];
+  }
+  return kinds;
 }
 
-bool Adjacent(int8_t dx, int8_t dy) {
-  return std::abs(dx) <= 1 && std::abs(dy) <= 1;
+// The cells of one kind, eight at a time: the kind's bit of eight cells is gathered into one byte
+// by a multiplication, as what the cells hold follows no pattern a processor could predict.
+ScanSet CellsOfKind(const ScanKinds& kinds, Kind kind) {
+  constexpr uint64_t kLowBits = 0x0101010101010101;
+  constexpr uint64_t kGather = 0x0102040810204080;
+  int shift = std::countr_zero(static_cast<unsigned>(kind));
+  ScanSet set;
+  for (std::size_t word = 0; word < set.words.size(); ++word) {
+    for (std::size_t byte = 0; byte < 8; ++byte) {
+      uint64_t eight;
+      std::memcpy(&eight, &kinds[64 * word + 8 * byte], sizeof eight);
+      uint64_t flags = (eight >> shift) & kLowBits;
+      set.words[word] |= ((flags * kGather) >> 56) << (8 * byte);
+    }
+  }
+  return set;
+}
+
+WindowContents SortCells(const WindowCodes& codes) {
+  ScanKinds kinds = KindsInScanOrder(codes);
+  return {CellsOfKind(kinds, kWallKind), CellsOfKind(kinds, kAntKind),
+          CellsOfKind(kinds, kEdibleKind), CellsOfKind(kinds, kCorpseKind)};
+}
+
+// The shadow pass. Walls come in scan order, ring by ring outward, and a shadow only hides rings
+// beyond its wall, so whether a wall is itself hidden is settled when it comes. A wall of the
+// outermost ring has nothing behind it to hide.
+ScanSet CastShadows(const ScanSet& walls) {
+  const auto& shadows = Shadows();
+  ScanSet hidden;
+  ForEachCell(walls & Rings(1, kVisionRadius - 1), [&](std::size_t wall) {
+    // Seen or hidden walls come in no order a processor could predict: no branch on which.
+    uint64_t cast = Contains(hidden, wall) ? 0 : ~uint64_t{0};
+    for (std::size_t i = 0; i < hidden.words.size(); ++i) {
+      hidden.words[i] |= shadows[wall].words[i] & cast;
+    }
+  });
+  return hidden;
 }
 
 void FadeFear(ants::Ant& ant) {
   ant.fear = ant.fear <= 15 ? 0 : static_cast<uint8_t>(ant.fear - 15);
 }
 
+// The ants in sight, by species, with where each stands in the AntGrid.
+struct AntsSeen {
+  ScanSet kin;
+  ScanSet enemies;
+  std::array<const ants::Ant*, kScanCells> at;  // set for the cells of kin and enemies only
+};
+
+AntsSeen SortAnts(const ants::Ant& seer, const ScanSet& ants) {
+  const auto& scan = FullRingScan();
+  AntsSeen seen;
+  ForEachCell(ants, [&](std::size_t cell) {
+    const ants::Ant* other = world::AntAt(seer.x + scan[cell].dx, seer.y + scan[cell].dy);
+    seen.at[cell] = other;
+    seen.kin.words[cell / 64] |= uint64_t{other->species == seer.species} << (cell % 64);
+  });
+  seen.enemies = Without(ants, seen.kin);
+  return seen;
+}
+
+// The best sighting so far. The scan keeps the first of equal scores, so a later cell takes the
+// target only with a higher score, an earlier one with an equal score too.
+struct Sighting {
+  uint8_t net = 0;
+  std::size_t cell = kScanCells;
+};
+
+void Consider(Sighting& best, uint8_t net, std::size_t cell) {
+  if (net > best.net || (net == best.net && net != 0 && cell < best.cell)) best = {net, cell};
+}
+
+// What the evaluation changes in the seer, held apart from the ant while it runs: the compiler
+// must otherwise take every mark lowered for a change to any field of the ant.
+struct SeerChanges {
+  uint8_t fear;
+  ants::NeighbourMarks marks;
+  Sighting best;
+};
+
+// Food and corpses score alike and less with every ring, so the first of them is the best.
+void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Sighting& best) {
+  std::size_t first = FirstCell(edible);
+  if (first == kScanCells) return;
+  Consider(best, NetScore(FoodScore(seer.energy), FullRingScan()[first].ring, seer.age), first);
+}
+
+// Enemies and corpses in scan order, for the fear each adds to the fear of those before it.
+// Gives the first cell that sees the ant with a fear of 30 or more: fear only grows, or falls
+// from above 200 to 180, so from there on it stays at 30 or more.
+std::size_t FaceFearsome(const ants::Ant& seer, const AntsSeen& ants, const ScanSet& corpses,
+                         SeerChanges& changes) {
+  const auto& scan = FullRingScan();
+  uint8_t fear = changes.fear;
+  std::size_t fearful = fear >= 30 ? 0 : kScanCells;
+  ForEachCell(ants.enemies | corpses, [&](std::size_t cell) {
+    const ScanCell& seen = scan[cell];
+    if (Contains(corpses, cell)) {
+      fear = static_cast<uint8_t>(fear + 10);
+    } else {
+      uint8_t raw = EnemyScore(*ants.at[cell]);
+      fear = static_cast<uint8_t>(fear + raw);
+      LowerMarks(changes.marks, seen.dx, seen.dy, ants::MarkEnemy);
+      Consider(changes.best, NetScore(raw, seen.ring, seer.age), cell);
+    }
+    fear = ClampedFear(fear);
+    if (fear >= 30 && fearful == kScanCells) fearful = cell + 1;
+  });
+  changes.fear = fear;
+  return fearful;
+}
+
+// Kin: mates, ants to go toward while close and the ant unafraid, or ants to keep away from.
+void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
+             SeerChanges& changes) {
+  const auto& scan = FullRingScan();
+  bool mayMate = MayMate(seer);
+  ForEachCell(ants.kin, [&](std::size_t cell) {
+    const ScanCell& seen = scan[cell];
+    const ants::Ant& other = *ants.at[cell];
+    if (mayMate && IsReadyMate(other, seen.ring)) {
+      Consider(changes.best, NetScore(MateScore(other), seen.ring, seer.age), cell);
+    } else if (seen.ring < 3 && cell < fearful && seer.female != 1) {
+      LowerMarks(changes.marks, seen.dx, seen.dy, ants::MarkKin);
+    } else if (seen.ring == 7 || seer.female == 1) {
+      LowerMarks(changes.marks, -seen.dx, -seen.dy, ants::MarkKin);
+    }
+  });
+}
+
+void MarkBlockedNeighbours(const ScanSet& blocked, ants::NeighbourMarks& marks) {
+  const auto& scan = FullRingScan();
+  ForEachCell(blocked, [&](std::size_t cell) {
+    marks[ants::MarkIndex(scan[cell].dx, scan[cell].dy)] = ants::MarkBlocked;
+  });
+}
+
+void EvaluateSeenCells(ants::Ant& ant, const WindowContents& contents, const ScanSet& hidden) {
+  ScanSet seen = Without(Rings(1, kVisionRadius), hidden);
+  AntsSeen ants = SortAnts(ant, contents.ants & seen);
+  SeerChanges changes{ant.fear, ant.marks, {}};
+  ConsiderEdible(ant, contents.edible & seen, changes.best);
+  std::size_t fearful = FaceFearsome(ant, ants, contents.corpses & seen, changes);
+  FaceKin(ant, ants, fearful, changes);
+  MarkBlockedNeighbours((contents.ants | contents.walls) & Rings(1, 1), changes.marks);
+  ant.fear = changes.fear;
+  ant.marks = changes.marks;
+  if (changes.best.net == 0) return;
+  const ScanCell& target = FullRingScan()[changes.best.cell];
+  ant.targetX = static_cast<uint8_t>(ant.x + target.dx);
+  ant.targetY = static_cast<uint8_t>(ant.y + target.dy);
+  ant.will = changes.best.net;
+  ant.targetDistance = target.ring;
+}
+
 }  // namespace
 }  // namespace perception
 
-namespace ants {
-
-using perception::Adjacent;
-using perception::Distance20;
-using perception::FoodScore;
-
-// The codes of the window's cells, laid out as the VisionWindow is. A cell off the grid reads
-// as empty: the ring scan never visits it, and an empty cell does nothing in either pass.
-using WindowCodes = std::array<world::CellCode, perception::kWindowCells>;
-
-static WindowCodes ReadWindow(uint8_t x, uint8_t y) {
-  WindowCodes codes;
-  codes.fill(world::kEmpty);
-  int radius = perception::kVisionRadius;
-  int topDy = std::max(-radius, 1 - y);
-  int bottomDy = std::min(radius, world::kRows - y);
-  for (int dx = std::max(-radius, 1 - x); dx <= std::min(radius, world::kColumns - x); ++dx) {
-    // The map keeps each column's cells together, as the window does.
-    const world::CellCode* column = &world::MapCell(x + dx, y + topDy);
-    std::copy(column, column + (bottomDy - topDy + 1), &codes[perception::WindowIndex(dx, topDy)]);
-  }
-  return codes;
-}
-
-// The cells of the scan by what they hold.
-struct WindowContents {
-  perception::ScanSet occupied;  // anything but empty
-  perception::ScanSet walls;
-};
-
-static WindowContents SortCells(const WindowCodes& codes) {
-  const auto& scan = perception::FullRingScan();
-  WindowContents contents;
-  // Sixty-four cells at a time and without a branch per cell: what the cells hold follows no
-  // pattern that the processor could predict.
-  for (std::size_t word = 0; word < contents.occupied.words.size(); ++word) {
-    const perception::ScanCell* cells = &scan[64 * word];
-    std::size_t count = std::min<std::size_t>(64, scan.size() - 64 * word);
-    uint64_t occupied = 0;
-    uint64_t walls = 0;
-    for (std::size_t bit = 0; bit < count; ++bit) {
-      world::CellCode code = codes[cells[bit].window];
-      occupied |= uint64_t{code != world::kEmpty} << bit;
-      walls |= uint64_t{code == world::kWall} << bit;
-    }
-    contents.occupied.words[word] = occupied;
-    contents.walls.words[word] = walls;
-  }
-  return contents;
-}
-
-// The shadow pass. Walls come in scan order, ring by ring outward, and a shadow only hides rings
-// beyond its wall, so whether a wall is itself hidden is settled when it comes.
-static perception::ScanSet CastShadows(const perception::ScanSet& walls) {
-  const auto& shadows = perception::Shadows();
-  perception::ScanSet hidden;
-  perception::ForEachCell(walls, [&](std::size_t wall) {
-    if (!perception::Contains(hidden, wall)) hidden |= shadows[wall];
-  });
-  return hidden;
-}
-
-// The seen cells whose evaluation can change the ant. The others score 0 and change neither
-// fear nor marks: empty cells and walls beyond the neighbours. Fear is at most 200 whenever an
-// evaluation starts, so not even the clamp acts on them.
-static perception::ScanSet CellsToEvaluate(const WindowContents& contents,
-                                           const perception::ScanSet& hidden) {
-  using perception::Without;
-  perception::ScanSet farWalls =
-      Without(contents.walls, perception::FirstCells(perception::FirstScanCell(2)));
-  return Without(Without(contents.occupied, hidden), farWalls);
-}
-
-void Ant::Perceive() {
+void ants::Ant::Perceive() {
   marks.fill(MarkNone);
   will = 0;
   targetX = 0;
   targetY = 0;
-  WindowContents contents = SortCells(ReadWindow(x, y));
-  perception::ScanSet hidden = CastShadows(contents.walls);
+  perception::WindowContents contents = perception::SortCells(perception::ReadWindow(x, y));
+  perception::ScanSet hidden = perception::CastShadows(contents.walls);
   perception::FadeFear(*this);
-  const auto& scan = perception::FullRingScan();
-  perception::ForEachCell(CellsToEvaluate(contents, hidden), [&](std::size_t cell) {
-    EvaluateCell(scan[cell].dx, scan[cell].dy, scan[cell].ring);
-  });
+  perception::EvaluateSeenCells(*this, contents, hidden);
 }
-
-void Ant::EvaluateCell(int8_t dx, int8_t dy, uint8_t ring) {
-  int column = x + dx;
-  int row = y + dy;
-  uint8_t raw = 0;
-  switch (world::MapCell(column, row)) {
-    case world::kFood:
-      raw = FoodScore(energy);
-      break;
-    case world::kCorpse:
-      fear = static_cast<uint8_t>(fear + 10);
-      raw = FoodScore(energy);
-      break;
-    case world::kWall:
-      if (Adjacent(dx, dy)) marks[MarkIndex(dx, dy)] = MarkBlocked;
-      break;
-    case world::kAnt: {
-      const Ant& other = *world::AntAt(column, row);
-      if (SameSpecies(static_cast<uint8_t>(column), static_cast<uint8_t>(row))) {
-        // The seer's own conditions first: they hold or fail for the whole scan.
-        bool mate = female == 0 && Distance20(age) < 17 && other.female == 1 &&
-                    Distance20(other.age) < 17 && other.energy > ring;
-        if (mate) {
-          raw = static_cast<uint8_t>(35 - Distance20(other.age) + other.energy / 10);
-        } else if (ring < 3 && fear < 30 && female != 1) {
-          MarkDirections(dx, dy, MarkKin);
-        } else if (ring == 7 || female == 1) {
-          MarkDirections(static_cast<int8_t>(-dx), static_cast<int8_t>(-dy), MarkKin);
-        }
-      } else {
-        raw = static_cast<uint8_t>(other.energy / 10 + 28 - MinByte(28, Distance20(other.age)));
-        fear = static_cast<uint8_t>(fear + raw);
-        MarkDirections(dx, dy, MarkEnemy);
-      }
-      if (Adjacent(dx, dy)) marks[MarkIndex(dx, dy)] = MarkBlocked;
-      break;
-    }
-    default:
-      break;
-  }
-  int penalty = ring + Distance20(age) / 5;
-  auto net = static_cast<uint8_t>(raw > penalty ? raw - penalty : 0);
-  if (net > will) {
-    targetX = static_cast<uint8_t>(column);
-    targetY = static_cast<uint8_t>(row);
-    will = net;
-    targetDistance = ring;
-  }
-  if (fear > 200) fear = 180;
-}
-
-static void Lower(uint8_t& mark, uint8_t value) {
-  if (mark == MarkNone || mark > value) mark = value;
-}
-
-// The marks of the neighbour directions within 45 degrees of a sighting at (dx, dy). A sighting
-// between an axis and a diagonal has two such directions; the second is then named twice, and
-// lowering a mark twice lowers it no further.
-using MarkedDirections = std::array<std::size_t, 3>;
-
-constexpr int Sign(int value) {
-  return value > 0 ? 1 : (value < 0 ? -1 : 0);
-}
-
-constexpr MarkedDirections DirectionsToward(int dx, int dy) {
-  int sx = Sign(dx);
-  int sy = Sign(dy);
-  int a = dx * sx;
-  int b = dy * sy;
-  if (dy == 0) return {MarkIndex(sx, -1), MarkIndex(sx, 0), MarkIndex(sx, 1)};
-  if (dx == 0) return {MarkIndex(-1, sy), MarkIndex(0, sy), MarkIndex(1, sy)};
-  std::size_t diagonal = MarkIndex(sx, sy);
-  if (a > b) return {diagonal, MarkIndex(sx, 0), MarkIndex(sx, 0)};
-  if (b > a) return {diagonal, MarkIndex(0, sy), MarkIndex(0, sy)};
-  return {diagonal, MarkIndex(sx, 0), MarkIndex(0, sy)};
-}
-
-// For every offset of the window, by its window index: most sightings of an ant mark directions.
-constexpr auto kDirectionTable = [] {
-  std::array<MarkedDirections, perception::kWindowCells> directions{};
-  for (int dx = -perception::kVisionRadius; dx <= perception::kVisionRadius; ++dx) {
-    for (int dy = -perception::kVisionRadius; dy <= perception::kVisionRadius; ++dy) {
-      if (dx == 0 && dy == 0) continue;
-      directions[perception::WindowIndex(dx, dy)] = DirectionsToward(dx, dy);
-    }
-  }
-  return directions;
-}();
-
-void Ant::MarkDirections(int8_t dx, int8_t dy, uint8_t value) {
-  for (std::size_t index : kDirectionTable[perception::WindowIndex(dx, dy)]) {
-    Lower(marks[index], value);
-  }
-}
-
-}  // namespace ants

@@ -99,6 +99,16 @@ constexpr ScanSet& operator|=(ScanSet& set, const ScanSet& more) {
   return set;
 }
 
+constexpr ScanSet operator|(ScanSet set, const ScanSet& more) {
+  return set |= more;
+}
+
+constexpr ScanSet operator&(const ScanSet& set, const ScanSet& other) {
+  ScanSet both;
+  for (std::size_t i = 0; i < set.words.size(); ++i) both.words[i] = set.words[i] & other.words[i];
+  return both;
+}
+
 // The cells of `set` that are not in `other`.
 constexpr ScanSet Without(const ScanSet& set, const ScanSet& other) {
   ScanSet rest;
@@ -114,6 +124,19 @@ constexpr ScanSet FirstCells(std::size_t count) {
     first.words[i] = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
   }
   return first;
+}
+
+// The cells of rings `from` to `to`.
+constexpr ScanSet Rings(int from, int to) {
+  return Without(FirstCells(FirstScanCell(to + 1)), FirstCells(FirstScanCell(from)));
+}
+
+// The first cell of the set in scan order, or kScanCells when it is empty.
+constexpr std::size_t FirstCell(const ScanSet& set) {
+  for (std::size_t i = 0; i < set.words.size(); ++i) {
+    if (set.words[i] != 0) return 64 * i + static_cast<std::size_t>(std::countr_zero(set.words[i]));
+  }
+  return kScanCells;
 }
 
 // Calls visit(cell) for each cell of the set, in scan order.

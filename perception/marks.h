@@ -51,4 +51,42 @@ inline void LowerMarks(ants::NeighbourMarks& marks, int dx, int dy, uint8_t valu
   }
 }
 
+// The directions that a sighting lowers, one bit each by MarkIndex, for every offset of the window.
+inline constexpr auto kDirectionMasks = [] {
+  std::array<uint16_t, kWindowCells> masks{};
+  for (std::size_t window = 0; window < kWindowCells; ++window) {
+    for (uint8_t index : kDirectionTable[window]) masks[window] |= uint16_t(1u << index);
+  }
+  return masks;
+}();
+
+// The values written to the marks in one perception: a mark ends the turn at the lowest value
+// written to it, whatever the order, so it is enough to know which values each direction got.
+// Bit 16 * value + MarkIndex stands for that value written in that direction.
+struct MarksWritten {
+  uint64_t bits = 0;
+};
+
+// Writing MarkNone leaves every mark as it is.
+inline void WriteToward(MarksWritten& written, int dx, int dy, uint8_t value) {
+  written.bits |= uint64_t{kDirectionMasks[WindowIndex(dx, dy)]} << (16 * value);
+}
+
+inline void WriteBlocked(MarksWritten& written, std::size_t index) {
+  written.bits |= uint64_t{1} << (16 * ants::MarkBlocked + index);
+}
+
+inline ants::NeighbourMarks MarksOf(const MarksWritten& written) {
+  ants::NeighbourMarks marks{};
+  uint64_t lower = 0;  // the directions that a lower value than the one at hand got
+  for (uint8_t value = ants::MarkBlocked; value <= ants::MarkKin; ++value) {
+    uint64_t got = (written.bits >> (16 * value)) & 0xffff & ~lower;
+    for (std::size_t index = 0; index < marks.size(); ++index) {
+      marks[index] = static_cast<uint8_t>(marks[index] + value * (got >> index & 1));
+    }
+    lower |= got;
+  }
+  return marks;
+}
+
 }  // namespace perception

@@ -60,28 +60,38 @@ ScanKinds KindsInScanOrder(const WindowCodes& codes) {
   return kinds;
 }
 
-// The cells of one kind, eight at a time: the kind's bit of eight cells is gathered into one byte
-// by a multiplication, as what the cells hold follows no pattern a processor could predict.
-ScanSet CellsOfKind(const ScanKinds& kinds, Kind kind) {
+// The kind's bit of eight cells, given their kinds a byte each, gathered into one byte by a
+// multiplication.
+uint64_t EightOfKind(uint64_t kinds, Kind kind) {
   constexpr uint64_t kLowBits = 0x0101010101010101;
   constexpr uint64_t kGather = 0x0102040810204080;
-  int shift = std::countr_zero(static_cast<unsigned>(kind));
-  ScanSet set;
-  for (std::size_t word = 0; word < set.words.size(); ++word) {
+  uint64_t flags = (kinds >> std::countr_zero(static_cast<unsigned>(kind))) & kLowBits;
+  return (flags * kGather) >> 56;
+}
+
+// Without a branch per cell: what the cells hold follows no pattern a processor could predict.
+WindowContents SortCells(const WindowCodes& codes) {
+  ScanKinds kinds = KindsInScanOrder(codes);
+  WindowContents contents;
+  for (std::size_t word = 0; word < contents.walls.words.size(); ++word) {
+    uint64_t walls = 0;
+    uint64_t ants = 0;
+    uint64_t edible = 0;
+    uint64_t corpses = 0;
     for (std::size_t byte = 0; byte < 8; ++byte) {
       uint64_t eight;
       std::memcpy(&eight, &kinds[64 * word + 8 * byte], sizeof eight);
-      uint64_t flags = (eight >> shift) & kLowBits;
-      set.words[word] |= ((flags * kGather) >> 56) << (8 * byte);
+      walls |= EightOfKind(eight, kWallKind) << (8 * byte);
+      ants |= EightOfKind(eight, kAntKind) << (8 * byte);
+      edible |= EightOfKind(eight, kEdibleKind) << (8 * byte);
+      corpses |= EightOfKind(eight, kCorpseKind) << (8 * byte);
     }
+    contents.walls.words[word] = walls;
+    contents.ants.words[word] = ants;
+    contents.edible.words[word] = edible;
+    contents.corpses.words[word] = corpses;
   }
-  return set;
-}
-
-WindowContents SortCells(const WindowCodes& codes) {
-  ScanKinds kinds = KindsInScanOrder(codes);
-  return {CellsOfKind(kinds, kWallKind), CellsOfKind(kinds, kAntKind),
-          CellsOfKind(kinds, kEdibleKind), CellsOfKind(kinds, kCorpseKind)};
+  return contents;
 }
 
 // The shadow pass. Walls come in scan order, ring by ring outward, and a shadow only hides rings
@@ -90,7 +100,8 @@ WindowContents SortCells(const WindowCodes& codes) {
 ScanSet CastShadows(const ScanSet& walls) {
   const auto& shadows = Shadows();
   ScanSet hidden;
-  ForEachCell(walls & Rings(1, kVisionRadius - 1), [&](std::size_t wall) {
+  constexpr ScanSet kCasting = Rings(1, kVisionRadius - 1);
+  ForEachCell(walls & kCasting, [&](std::size_t wall) {
     // Seen or hidden walls come in no order a processor could predict: no branch on which.
     uint64_t cast = Contains(hidden, wall) ? 0 : ~uint64_t{0};
     for (std::size_t i = 0; i < hidden.words.size(); ++i) {
@@ -114,10 +125,10 @@ struct AntsSeen {
 AntsSeen SortAnts(const ants::Ant& seer, const ScanSet& ants) {
   const auto& scan = FullRingScan();
   AntsSeen seen;
-  ForEachCell(ants, [&](std::size_t cell) {
+  seen.kin = Select(ants, [&](std::size_t cell) {
     const ants::Ant* other = world::AntAt(seer.x + scan[cell].dx, seer.y + scan[cell].dy);
     seen.at[cell] = other;
-    seen.kin.words[cell / 64] |= uint64_t{other->species == seer.species} << (cell % 64);
+    return other->species == seer.species;
   });
   seen.enemies = Without(ants, seen.kin);
   return seen;
@@ -138,7 +149,7 @@ void Consider(Sighting& best, uint8_t net, std::size_t cell) {
 // must otherwise take every mark lowered for a change to any field of the ant.
 struct SeerChanges {
   uint8_t fear;
-  ants::NeighbourMarks marks;
+  MarksWritten marks;
   Sighting best;
 };
 
@@ -164,7 +175,7 @@ std::size_t FaceFearsome(const ants::Ant& seer, const AntsSeen& ants, const Scan
     } else {
       uint8_t raw = EnemyScore(*ants.at[cell]);
       fear = static_cast<uint8_t>(fear + raw);
-      LowerMarks(changes.marks, seen.dx, seen.dy, ants::MarkEnemy);
+      WriteToward(changes.marks, seen.dx, seen.dy, ants::MarkEnemy);
       Consider(changes.best, NetScore(raw, seen.ring, seer.age), cell);
     }
     fear = ClampedFear(fear);
@@ -185,30 +196,32 @@ void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
     if (mayMate && IsReadyMate(other, seen.ring)) {
       Consider(changes.best, NetScore(MateScore(other), seen.ring, seer.age), cell);
     } else if (seen.ring < 3 && cell < fearful && seer.female != 1) {
-      LowerMarks(changes.marks, seen.dx, seen.dy, ants::MarkKin);
+      WriteToward(changes.marks, seen.dx, seen.dy, ants::MarkKin);
     } else if (seen.ring == 7 || seer.female == 1) {
-      LowerMarks(changes.marks, -seen.dx, -seen.dy, ants::MarkKin);
+      WriteToward(changes.marks, -seen.dx, -seen.dy, ants::MarkKin);
     }
   });
 }
 
-void MarkBlockedNeighbours(const ScanSet& blocked, ants::NeighbourMarks& marks) {
+void MarkBlockedNeighbours(const ScanSet& blocked, MarksWritten& marks) {
   const auto& scan = FullRingScan();
   ForEachCell(blocked, [&](std::size_t cell) {
-    marks[ants::MarkIndex(scan[cell].dx, scan[cell].dy)] = ants::MarkBlocked;
+    WriteBlocked(marks, ants::MarkIndex(scan[cell].dx, scan[cell].dy));
   });
 }
 
 void EvaluateSeenCells(ants::Ant& ant, const WindowContents& contents, const ScanSet& hidden) {
-  ScanSet seen = Without(Rings(1, kVisionRadius), hidden);
+  constexpr ScanSet kWindow = Rings(1, kVisionRadius);
+  constexpr ScanSet kNeighbours = Rings(1, 1);
+  ScanSet seen = Without(kWindow, hidden);
   AntsSeen ants = SortAnts(ant, contents.ants & seen);
-  SeerChanges changes{ant.fear, ant.marks, {}};
+  SeerChanges changes{ant.fear, {}, {}};  // the marks start the perception at none
   ConsiderEdible(ant, contents.edible & seen, changes.best);
   std::size_t fearful = FaceFearsome(ant, ants, contents.corpses & seen, changes);
   FaceKin(ant, ants, fearful, changes);
-  MarkBlockedNeighbours((contents.ants | contents.walls) & Rings(1, 1), changes.marks);
+  MarkBlockedNeighbours((contents.ants | contents.walls) & kNeighbours, changes.marks);
   ant.fear = changes.fear;
-  ant.marks = changes.marks;
+  ant.marks = MarksOf(changes.marks);
   if (changes.best.net == 0) return;
   const ScanCell& target = FullRingScan()[changes.best.cell];
   ant.targetX = static_cast<uint8_t>(ant.x + target.dx);

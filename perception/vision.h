@@ -149,6 +149,21 @@ void ForEachCell(const ScanSet& set, Visit visit) {
   }
 }
 
+// The cells of the set for which test(cell) holds, asked of each in scan order.
+template <typename Test>
+ScanSet Select(const ScanSet& set, Test test) {
+  ScanSet selected;
+  for (std::size_t i = 0; i < set.words.size(); ++i) {
+    uint64_t word = 0;
+    for (uint64_t bits = set.words[i]; bits != 0; bits &= bits - 1) {
+      int bit = std::countr_zero(bits);
+      word |= uint64_t{test(64 * i + static_cast<std::size_t>(bit))} << bit;
+    }
+    selected.words[i] = word;
+  }
+  return selected;
+}
+
 // For each cell of the full ring scan, the cells CastShadow hides for a wall there, worked out
 // once.
 const std::array<ScanSet, kScanCells>& Shadows();

@@ -185,21 +185,31 @@ std::size_t FaceFearsome(const ants::Ant& seer, const AntsSeen& ants, const Scan
   return fearful;
 }
 
-// Kin: mates, ants to go toward while close and the ant unafraid, or ants to keep away from.
+// Kin: mates, ants to go toward while close and the seer unafraid, or ants to keep away from.
+// Which of them a kin ant is follows no pattern a processor could predict, so they are told
+// apart as sets of cells.
 void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
              SeerChanges& changes) {
   const auto& scan = FullRingScan();
-  bool mayMate = MayMate(seer);
-  ForEachCell(ants.kin, [&](std::size_t cell) {
-    const ScanCell& seen = scan[cell];
-    const ants::Ant& other = *ants.at[cell];
-    if (mayMate && IsReadyMate(other, seen.ring)) {
-      Consider(changes.best, NetScore(MateScore(other), seen.ring, seer.age), cell);
-    } else if (seen.ring < 3 && cell < fearful && seer.female != 1) {
-      WriteToward(changes.marks, seen.dx, seen.dy, ants::MarkKin);
-    } else if (seen.ring == 7 || seer.female == 1) {
-      WriteToward(changes.marks, -seen.dx, -seen.dy, ants::MarkKin);
-    }
+  ScanSet mates;
+  if (MayMate(seer)) {
+    mates = Select(ants.kin, [&](std::size_t cell) {
+      return IsReadyMate(*ants.at[cell], scan[cell].ring);
+    });
+  }
+  ForEachCell(mates, [&](std::size_t cell) {
+    Consider(changes.best, NetScore(MateScore(*ants.at[cell]), scan[cell].ring, seer.age), cell);
+  });
+  constexpr ScanSet kNear = Rings(1, 2);
+  constexpr ScanSet kOutermost = Rings(kVisionRadius, kVisionRadius);
+  ScanSet others = Without(ants.kin, mates);
+  ScanSet toward = seer.female == 1 ? ScanSet{} : others & kNear & FirstCells(fearful);
+  ScanSet away = Without(seer.female == 1 ? others : others & kOutermost, toward);
+  ForEachCell(toward, [&](std::size_t cell) {
+    WriteToward(changes.marks, scan[cell].dx, scan[cell].dy, ants::MarkKin);
+  });
+  ForEachCell(away, [&](std::size_t cell) {
+    WriteToward(changes.marks, -scan[cell].dx, -scan[cell].dy, ants::MarkKin);
   });
 }
 

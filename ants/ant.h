@@ -75,7 +75,7 @@ struct AntNode {
 // Newest ant first; the order in which the ants act each turn.
 extern std::unique_ptr<AntNode> Population;
 
-inline uint8_t MinByte(uint8_t a, uint8_t b) {
+constexpr uint8_t MinByte(uint8_t a, uint8_t b) {
   return b < a ? b : a;
 }
 

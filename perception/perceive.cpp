@@ -52,10 +52,11 @@ struct WindowContents {
 using ScanKinds = std::array<uint8_t, 64 * 4>;
 
 ScanKinds KindsInScanOrder(const WindowCodes& codes) {
-  const auto& scan = FullRingScan();
   ScanKinds kinds{};
+  // Unrolled, the window place of every cell is a constant of the code.
+#pragma GCC unroll 224
   for (std::size_t cell = 0; cell < kScanCells; ++cell) {
-    kinds[cell] = kKindsOfCode[static_cast<uint8_t>(codes[scan[cell].window])];
+    kinds[cell] = kKindsOfCode[static_cast<uint8_t>(codes[kFullRingScan[cell].window])];
   }
   return kinds;
 }
@@ -123,7 +124,7 @@ struct AntsSeen {
 };
 
 AntsSeen SortAnts(const ants::Ant& seer, const ScanSet& ants) {
-  const auto& scan = FullRingScan();
+  const auto& scan = kFullRingScan;
   AntsSeen seen;
   seen.kin = Select(ants, [&](std::size_t cell) {
     const ants::Ant* other = world::AntAt(seer.x + scan[cell].dx, seer.y + scan[cell].dy);
@@ -157,7 +158,7 @@ struct SeerChanges {
 void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Sighting& best) {
   std::size_t first = FirstCell(edible);
   if (first == kScanCells) return;
-  Consider(best, NetScore(FoodScore(seer.energy), FullRingScan()[first].ring, seer.age), first);
+  Consider(best, NetScore(FoodScore(seer.energy), kFullRingScan[first].ring, seer.age), first);
 }
 
 // Enemies and corpses in scan order, for the fear each adds to the fear of those before it.
@@ -165,7 +166,7 @@ void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Sighting& best
 // from above 200 to 180, so from there on it stays at 30 or more.
 std::size_t FaceFearsome(const ants::Ant& seer, const AntsSeen& ants, const ScanSet& corpses,
                          SeerChanges& changes) {
-  const auto& scan = FullRingScan();
+  const auto& scan = kFullRingScan;
   uint8_t fear = changes.fear;
   std::size_t fearful = fear >= 30 ? 0 : kScanCells;
   ForEachCell(ants.enemies | corpses, [&](std::size_t cell) {
@@ -190,7 +191,7 @@ std::size_t FaceFearsome(const ants::Ant& seer, const AntsSeen& ants, const Scan
 // apart as sets of cells.
 void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
              SeerChanges& changes) {
-  const auto& scan = FullRingScan();
+  const auto& scan = kFullRingScan;
   ScanSet mates;
   if (MayMate(seer)) {
     mates = Select(ants.kin, [&](std::size_t cell) {
@@ -214,7 +215,7 @@ void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
 }
 
 void MarkBlockedNeighbours(const ScanSet& blocked, MarksWritten& marks) {
-  const auto& scan = FullRingScan();
+  const auto& scan = kFullRingScan;
   ForEachCell(blocked, [&](std::size_t cell) {
     WriteBlocked(marks, ants::MarkIndex(scan[cell].dx, scan[cell].dy));
   });
@@ -233,7 +234,7 @@ void EvaluateSeenCells(ants::Ant& ant, const WindowContents& contents, const Sca
   ant.fear = changes.fear;
   ant.marks = MarksOf(changes.marks);
   if (changes.best.net == 0) return;
-  const ScanCell& target = FullRingScan()[changes.best.cell];
+  const ScanCell& target = kFullRingScan[changes.best.cell];
   ant.targetX = static_cast<uint8_t>(ant.x + target.dx);
   ant.targetY = static_cast<uint8_t>(ant.y + target.dy);
   ant.will = changes.best.net;

@@ -32,7 +32,7 @@ void CastShadow(VisionWindow& window, int8_t dx, int8_t dy);
 // the bottom row, the right column and the left column, rows left to right, columns top to
 // bottom without their corners. Both passes of a perception, and their tie-breaks, use it.
 template <typename Visit>
-void RingScan(uint8_t x, uint8_t y, Visit visit) {
+constexpr void RingScan(uint8_t x, uint8_t y, Visit visit) {
   for (int ring = 1; ring <= kVisionRadius; ++ring) {
     auto r = static_cast<uint8_t>(ring);
     int rowFrom = -ants::MinByte(r, static_cast<uint8_t>(x - 1));
@@ -76,9 +76,17 @@ constexpr std::size_t FirstScanCell(int ring) {
   return static_cast<std::size_t>(4 * ring * (ring - 1));
 }
 
-// RingScan's order for an ant whose whole window lies on the grid. Nearer an edge RingScan
-// visits the same cells in the same order, less those off the grid.
-const std::array<ScanCell, kScanCells>& FullRingScan();
+// RingScan's order for an ant whose whole window lies on the grid (as one in the middle of it).
+// Nearer an edge RingScan visits the same cells in the same order, less those off the grid.
+inline constexpr std::array<ScanCell, kScanCells> kFullRingScan = [] {
+  std::array<ScanCell, kScanCells> cells{};
+  std::size_t next = 0;
+  RingScan(world::kColumns / 2 + 1, world::kRows / 2 + 1, [&](int dx, int dy, uint8_t ring) {
+    cells[next++] = {static_cast<int8_t>(dx), static_cast<int8_t>(dy), ring,
+                     static_cast<uint8_t>(WindowIndex(dx, dy))};
+  });
+  return cells;
+}();
 
 // A set of cells of the full ring scan, one bit each: bit i stands for its cell i, so going up
 // the bits is going through the scan, ring by ring outward.

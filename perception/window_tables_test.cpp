@@ -17,7 +17,7 @@ std::vector<Visit> RingScanAt(uint8_t x, uint8_t y) {
 }
 
 TEST(FullRingScan, LessTheCellsOffTheGridIsTheRingScanOfEveryCell) {
-  const auto& scan = FullRingScan();
+  const auto& scan = kFullRingScan;
   for (uint8_t x = 1; x <= world::kColumns; ++x) {
     for (uint8_t y = 1; y <= world::kRows; ++y) {
       std::vector<Visit> onGrid;
@@ -31,7 +31,7 @@ TEST(FullRingScan, LessTheCellsOffTheGridIsTheRingScanOfEveryCell) {
 }
 
 TEST(FullRingScan, RingsStartWhereFirstScanCellSaysAndCellsKnowTheirWindowPlace) {
-  const auto& scan = FullRingScan();
+  const auto& scan = kFullRingScan;
   for (std::size_t i = 0; i < scan.size(); ++i) {
     int ring = scan[i].ring;
     EXPECT_GE(i, FirstScanCell(ring));
@@ -42,7 +42,7 @@ TEST(FullRingScan, RingsStartWhereFirstScanCellSaysAndCellsKnowTheirWindowPlace)
 }
 
 TEST(Shadows, HoldWhatCastShadowHidesForEveryWallOffset) {
-  const auto& scan = FullRingScan();
+  const auto& scan = kFullRingScan;
   for (std::size_t wall = 0; wall < scan.size(); ++wall) {
     VisionWindow window;
     for (auto& column : window) column.fill(1);

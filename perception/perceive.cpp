@@ -21,9 +21,15 @@ WindowCodes ReadWindow(uint8_t x, uint8_t y) {
   int bottomDy = std::min(kVisionRadius, world::kRows - y);
   for (int dx = std::max(-kVisionRadius, 1 - x); dx <= std::min(kVisionRadius, world::kColumns - x);
        ++dx) {
-    // The map keeps each column's cells together, as the window does.
+    // The map keeps each column's cells together, as the window does. Away from the top and
+    // bottom rows a whole column is copied, in a copy of fixed length.
     const world::CellCode* column = &world::MapCell(x + dx, y + topDy);
-    std::copy(column, column + (bottomDy - topDy + 1), &codes[WindowIndex(dx, topDy)]);
+    world::CellCode* into = &codes[WindowIndex(dx, topDy)];
+    if (bottomDy - topDy == 2 * kVisionRadius) {
+      std::copy_n(column, 2 * kVisionRadius + 1, into);
+    } else {
+      std::copy(column, column + (bottomDy - topDy + 1), into);
+    }
   }
   return codes;
 }

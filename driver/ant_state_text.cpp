@@ -1,5 +1,7 @@
 #include "driver/ant_state_text.h"
 
+#include <algorithm>
+
 namespace driver {
 namespace {
 
@@ -15,11 +17,28 @@ char* Append(char* end, std::string_view piece) {
   return piece.copy(end, piece.size()) + end;
 }
 
+// The decimal digits of every byte value, and how many they are.
+struct Digits {
+  std::array<char, 3> text;
+  uint8_t count;
+};
+
+constexpr auto kDigitsOf = [] {
+  std::array<Digits, 256> digits{};
+  for (std::size_t value = 0; value < digits.size(); ++value) {
+    Digits& d = digits[value];
+    if (value >= 100) d.text[d.count++] = static_cast<char>('0' + value / 100);
+    if (value >= 10) d.text[d.count++] = static_cast<char>('0' + value / 10 % 10);
+    d.text[d.count++] = static_cast<char>('0' + value % 10);
+  }
+  return digits;
+}();
+
+// Copies all three places, whatever the count: the text has room beyond its longest line.
 char* AppendNumber(char* end, uint8_t value) {
-  if (value >= 100) *end++ = static_cast<char>('0' + value / 100);
-  if (value >= 10) *end++ = static_cast<char>('0' + value / 10 % 10);
-  *end++ = static_cast<char>('0' + value % 10);
-  return end;
+  const Digits& digits = kDigitsOf[value];
+  std::copy(digits.text.begin(), digits.text.end(), end);
+  return end + digits.count;
 }
 
 }  // namespace

@@ -63,5 +63,18 @@ TEST(AntStateText, TheScreenLineDiffersOnlyInTheBlankBeforeTheMarks) {
             "odstup:00100300");
 }
 
+TEST(AntStateText, NumbersOfEveryWidthHaveNoPadding) {
+  ants::testing::BuildWorld();
+  ants::Ant& ant = ExampleAnt();
+  const std::pair<uint8_t, std::string_view> cases[] = {{0, "0"},    {9, "9"},     {10, "10"},
+                                                        {99, "99"}, {100, "100"}, {255, "255"}};
+  for (const auto& [will, printed] : cases) {
+    ant.will = will;
+    EXPECT_EQ(std::string(FormatAntState(ant, " odstup:").View()),
+              "druh: 2poloha: 12:7 cil:15:9 vule:" + std::string(printed) +
+                  " vzdalenost:3 samicka: 1 vek:1 energie30 odstup:00100300");
+  }
+}
+
 }  // namespace
 }  // namespace driver

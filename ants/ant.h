@@ -44,8 +44,6 @@ class Ant {
   void Mate(uint8_t column, uint8_t row);
   void Fight(uint8_t column, uint8_t row);
   void Perceive();
-  void EvaluateCell(int8_t dx, int8_t dy, uint8_t ring);
-  void MarkDirections(int8_t dx, int8_t dy, uint8_t value);
 
   uint8_t x;
   uint8_t y;

@@ -1,4 +1,5 @@
-// The neighbour marks that a sighting lowers: the directions within 45 degrees of it.
+// The neighbour marks of a perception: which directions a sighting marks, and the marks that the
+// values written to them leave.
 #pragma once
 
 #include <array>
@@ -9,30 +10,29 @@
 
 namespace perception {
 
-// A sighting between an axis and a diagonal has two such directions; the second is then named
-// twice, and lowering a mark twice lowers it no further.
-using MarkedDirections = std::array<uint8_t, 3>;
-
 constexpr int Sign(int value) {
   return value > 0 ? 1 : (value < 0 ? -1 : 0);
 }
 
-constexpr MarkedDirections DirectionsToward(int dx, int dy) {
-  auto mark = [](int ex, int ey) { return static_cast<uint8_t>(ants::MarkIndex(ex, ey)); };
+// The neighbour directions within 45 degrees of a sighting at (dx, dy), one bit each by
+// MarkIndex: on an axis or a diagonal that direction and the two beside it, between them the two
+// directions the sighting lies between.
+constexpr uint16_t DirectionsToward(int dx, int dy) {
+  auto bit = [](int ex, int ey) { return static_cast<uint16_t>(1u << ants::MarkIndex(ex, ey)); };
   int sx = Sign(dx);
   int sy = Sign(dy);
   int a = dx * sx;
   int b = dy * sy;
-  if (dy == 0) return {mark(sx, -1), mark(sx, 0), mark(sx, 1)};
-  if (dx == 0) return {mark(-1, sy), mark(0, sy), mark(1, sy)};
-  if (a > b) return {mark(sx, sy), mark(sx, 0), mark(sx, 0)};
-  if (b > a) return {mark(sx, sy), mark(0, sy), mark(0, sy)};
-  return {mark(sx, sy), mark(sx, 0), mark(0, sy)};
+  if (dy == 0) return bit(sx, -1) | bit(sx, 0) | bit(sx, 1);
+  if (dx == 0) return bit(-1, sy) | bit(0, sy) | bit(1, sy);
+  if (a > b) return bit(sx, sy) | bit(sx, 0);
+  if (b > a) return bit(sx, sy) | bit(0, sy);
+  return bit(sx, sy) | bit(sx, 0) | bit(0, sy);
 }
 
-// For every offset of the window, by its window index: most sightings of an ant mark directions.
-inline constexpr auto kDirectionTable = [] {
-  std::array<MarkedDirections, kWindowCells> directions{};
+// DirectionsToward for every offset of the window, by its window index.
+inline constexpr auto kDirectionsToward = [] {
+  std::array<uint16_t, kWindowCells> directions{};
   for (int dx = -kVisionRadius; dx <= kVisionRadius; ++dx) {
     for (int dy = -kVisionRadius; dy <= kVisionRadius; ++dy) {
       if (dx == 0 && dy == 0) continue;
@@ -42,37 +42,19 @@ inline constexpr auto kDirectionTable = [] {
   return directions;
 }();
 
-// A mark once set is only ever lowered: it ends the turn at the lowest value written to it.
-inline void LowerMarks(ants::NeighbourMarks& marks, int dx, int dy, uint8_t value) {
-  for (uint8_t index : kDirectionTable[WindowIndex(dx, dy)]) {
-    uint8_t& mark = marks[index];
-    // Which marks a sighting lowers follows no pattern a processor could predict.
-    mark = mark == ants::MarkNone || mark > value ? value : mark;
-  }
-}
-
-// The directions that a sighting lowers, one bit each by MarkIndex, for every offset of the window.
-inline constexpr auto kDirectionMasks = [] {
-  std::array<uint16_t, kWindowCells> masks{};
-  for (std::size_t window = 0; window < kWindowCells; ++window) {
-    for (uint8_t index : kDirectionTable[window]) masks[window] |= uint16_t(1u << index);
-  }
-  return masks;
-}();
-
-// The values written to the marks in one perception: a mark ends the turn at the lowest value
-// written to it, whatever the order, so it is enough to know which values each direction got.
-// Bit 16 * value + MarkIndex stands for that value written in that direction.
+// The values written to the marks in one perception. A mark is only ever lowered, so it ends the
+// turn at the lowest value written to it whatever the order: it is enough to know which values
+// each direction got. Bit 16 * value + MarkIndex stands for that value written that way.
 struct MarksWritten {
   uint64_t bits = 0;
 };
 
-// Writing MarkNone leaves every mark as it is.
-inline void WriteToward(MarksWritten& written, int dx, int dy, uint8_t value) {
-  written.bits |= uint64_t{kDirectionMasks[WindowIndex(dx, dy)]} << (16 * value);
+// Writes `value` to the marks of the directions toward (dx, dy); MarkNone leaves them as they are.
+inline void MarkDirections(MarksWritten& written, int dx, int dy, uint8_t value) {
+  written.bits |= uint64_t{kDirectionsToward[WindowIndex(dx, dy)]} << (16 * value);
 }
 
-inline void WriteBlocked(MarksWritten& written, std::size_t index) {
+inline void MarkBlocked(MarksWritten& written, std::size_t index) {
   written.bits |= uint64_t{1} << (16 * ants::MarkBlocked + index);
 }
 

@@ -152,8 +152,8 @@ void Consider(Sighting& best, uint8_t net, std::size_t cell) {
   if (net > best.net || (net == best.net && net != 0 && cell < best.cell)) best = {net, cell};
 }
 
-// What the evaluation changes in the seer, held apart from the ant while it runs: the compiler
-// must otherwise take every mark lowered for a change to any field of the ant.
+// What the evaluation changes in the seer, kept apart from the ant until the pass ends: written
+// to the ant at once, each change would be taken by the compiler for a change to any field.
 struct SeerChanges {
   uint8_t fear;
   MarksWritten marks;
@@ -182,7 +182,7 @@ std::size_t FaceFearsome(const ants::Ant& seer, const AntsSeen& ants, const Scan
     } else {
       uint8_t raw = EnemyScore(*ants.at[cell]);
       fear = static_cast<uint8_t>(fear + raw);
-      WriteToward(changes.marks, seen.dx, seen.dy, ants::MarkEnemy);
+      MarkDirections(changes.marks, seen.dx, seen.dy, ants::MarkEnemy);
       Consider(changes.best, NetScore(raw, seen.ring, seer.age), cell);
     }
     fear = ClampedFear(fear);
@@ -209,24 +209,32 @@ void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
   });
   constexpr ScanSet kNear = Rings(1, 2);
   constexpr ScanSet kOutermost = Rings(kVisionRadius, kVisionRadius);
+  // A ready female keeps away from all her kin; the others go toward close kin while unafraid,
+  // and keep away from the farthest.
   ScanSet others = Without(ants.kin, mates);
-  ScanSet toward = seer.female == 1 ? ScanSet{} : others & kNear & FirstCells(fearful);
-  ScanSet away = Without(seer.female == 1 ? others : others & kOutermost, toward);
+  bool ready = seer.female == 1;
+  ScanSet toward = ready ? ScanSet{} : others & kNear & FirstCells(fearful);
+  ScanSet away = ready ? others : others & kOutermost;
   ForEachCell(toward, [&](std::size_t cell) {
-    WriteToward(changes.marks, scan[cell].dx, scan[cell].dy, ants::MarkKin);
+    MarkDirections(changes.marks, scan[cell].dx, scan[cell].dy, ants::MarkKin);
   });
   ForEachCell(away, [&](std::size_t cell) {
-    WriteToward(changes.marks, -scan[cell].dx, -scan[cell].dy, ants::MarkKin);
+    MarkDirections(changes.marks, -scan[cell].dx, -scan[cell].dy, ants::MarkKin);
   });
 }
 
 void MarkBlockedNeighbours(const ScanSet& blocked, MarksWritten& marks) {
   const auto& scan = kFullRingScan;
   ForEachCell(blocked, [&](std::size_t cell) {
-    WriteBlocked(marks, ants::MarkIndex(scan[cell].dx, scan[cell].dy));
+    MarkBlocked(marks, ants::MarkIndex(scan[cell].dx, scan[cell].dy));
   });
 }
 
+// The evaluation pass, kind by kind rather than cell by cell: what the next cell holds follows no
+// pattern a processor could predict. The outcome is the scan's. An evaluation depends on those
+// before it only through fear; the marks keep the lowest value written to them whatever the
+// order, and the target is the first cell of the best score, which the cells' places settle.
+// Fear is raised by enemies and corpses, taken in scan order, and read only by close kin.
 void EvaluateSeenCells(ants::Ant& ant, const WindowContents& contents, const ScanSet& hidden) {
   constexpr ScanSet kWindow = Rings(1, kVisionRadius);
   constexpr ScanSet kNeighbours = Rings(1, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "ants/test_world.h"
@@ -75,7 +77,7 @@ struct FoodCase {
   uint8_t expectedWill;
 };
 
-TEST(EvaluateCell, FoodScoresShrinkWithHungerRingAndAge) {
+TEST(Evaluation, FoodScoresShrinkWithHungerRingAndAge) {
   const FoodCase cases[] = {
       {"raw 5 at ring 1, age 20", 20, 30, 1, 4},
       {"raw 5 at ring 1, age 40", 40, 30, 1, 0},
@@ -92,7 +94,7 @@ TEST(EvaluateCell, FoodScoresShrinkWithHungerRingAndAge) {
   }
 }
 
-TEST(EvaluateCell, CorpseRaisesFearEvenWhenNotWorthEating) {
+TEST(Evaluation, CorpseRaisesFearEvenWhenNotWorthEating) {
   BuildWorld();
   world::MapCell(42, 25) = world::kCorpse;
   Ant& ant = PlaceAntWith(40, 25, 1, 0, 20, 100);
@@ -102,7 +104,7 @@ TEST(EvaluateCell, CorpseRaisesFearEvenWhenNotWorthEating) {
   EXPECT_EQ(ant.fear, 5 + 10);
 }
 
-TEST(EvaluateCell, EqualScoresKeepTheCellScannedFirst) {
+TEST(Evaluation, EqualScoresKeepTheCellScannedFirst) {
   struct TieCase {
     std::pair<int, int> first;
     std::pair<int, int> second;
@@ -144,7 +146,7 @@ std::array<uint8_t, 9> Marks(std::initializer_list<std::pair<std::pair<int, int>
   return marks;
 }
 
-TEST(EvaluateCell, SameSpeciesAntsAreMatesOrMarkDirections) {
+TEST(Evaluation, SameSpeciesAntsAreMatesOrMarkDirections) {
   const KinCase cases[] = {
       {"ready female at ring 3 is a mate", 0, 0, 3, 0, 1, 30, {}, 35 - 0 + 3 - 3},
       {"female with energy equal to the ring is no mate", 0, 0, 3, 0, 1, 3, {}, 0},
@@ -173,7 +175,7 @@ TEST(EvaluateCell, SameSpeciesAntsAreMatesOrMarkDirections) {
   }
 }
 
-TEST(EvaluateCell, EnemyMarksWinOverKinMarksWhicheverComesFirst) {
+TEST(Evaluation, EnemyMarksWinOverKinMarksWhicheverComesFirst) {
   BuildWorld();
   PlaceAntWith(42, 25, 2, 0, 20, 30);  // ring 2, right column: after the top row
   PlaceAntWith(42, 23, 1, 0, 20, 30);  // ring 2, top row: seen first, marks 3 toward
@@ -194,7 +196,7 @@ TEST(EvaluateCell, EnemyMarksWinOverKinMarksWhicheverComesFirst) {
   EXPECT_EQ(Mark(second, 1, 1), MarkKin);
 }
 
-TEST(EvaluateCell, FearIsClampedAfterEachEvaluation) {
+TEST(Evaluation, FearIsClampedAfterEachEvaluation) {
   BuildWorld();
   PlaceAntWith(40, 23, 2, 0, 33, 50);  // raw 20, top row
   PlaceAntWith(40, 27, 2, 0, 33, 50);  // raw 20, bottom row
@@ -204,7 +206,8 @@ TEST(EvaluateCell, FearIsClampedAfterEachEvaluation) {
   EXPECT_EQ(ant.fear, 200);  // 185 + 20 clamped to 180, then 180 + 20
 }
 
-TEST(MarkDirections, MarksTheNeighboursWithin45Degrees) {
+// An enemy marks the directions toward it, and nothing else does in a world of two ants.
+TEST(Evaluation, AnEnemyMarksTheNeighboursWithin45DegreesOfIt) {
   struct Case {
     int dx;
     int dy;
@@ -226,8 +229,10 @@ TEST(MarkDirections, MarksTheNeighboursWithin45Degrees) {
       {3, -3, two({{0, -1}, {1, -1}, {1, 0}})},    {3, -1, two({{1, -1}, {1, 0}})},
   };
   for (const Case& c : cases) {
-    Ant ant(40, 25, 0, 1);
-    ant.MarkDirections(static_cast<int8_t>(c.dx), static_cast<int8_t>(c.dy), MarkEnemy);
+    BuildWorld();
+    PlaceAntWith(40 + c.dx, 25 + c.dy, 2, 0, 20, 30);
+    Ant& ant = PlaceAntWith(40, 25, 1, 0, 20, 30);
+    ant.Perceive();
     EXPECT_EQ(ant.marks, c.marks) << "(" << c.dx << ", " << c.dy << ")";
   }
 }
@@ -257,8 +262,76 @@ TEST(Perceive, WallsHideWhatLiesBehindThemButAntsDoNot) {
   EXPECT_EQ(behindAnt.targetX, 43);
 }
 
-// Perception as its rules read: every flag set, the shadow pass over the whole ring scan, the
-// fear decay, then every visible cell of the scan evaluated, empty or not.
+// Perception as its rules read, written apart from the program's: every flag set, the shadow
+// pass over the whole ring scan, the fear decay, then every visible cell of the scan evaluated
+// one by one, empty or not.
+int Distance20(int age) {
+  return std::abs(20 - age);
+}
+
+// Lowers the marks of the neighbours within 45 degrees of (dx, dy): those whose offset (ex, ey)
+// makes an angle of at most 45 degrees with it, that is cos^2 >= 1/2 on the side of the sighting.
+void MarkDirectionsByAngle(Ant& ant, int dx, int dy, uint8_t value) {
+  for (int ex = -1; ex <= 1; ++ex) {
+    for (int ey = -1; ey <= 1; ++ey) {
+      int dot = dx * ex + dy * ey;
+      if ((ex == 0 && ey == 0) || dot <= 0) continue;
+      if (2 * dot * dot < (dx * dx + dy * dy) * (ex * ex + ey * ey)) continue;
+      uint8_t& mark = ant.marks[MarkIndex(ex, ey)];
+      if (mark == MarkNone || mark > value) mark = value;
+    }
+  }
+}
+
+void EvaluateCellByRule(Ant& ant, int dx, int dy, int ring) {
+  int column = ant.x + dx;
+  int row = ant.y + dy;
+  bool adjacent = std::abs(dx) <= 1 && std::abs(dy) <= 1;
+  int raw = 0;
+  switch (world::MapCell(column, row)) {
+    case world::kFood:
+      raw = 35 - std::min<int>(35, ant.energy);
+      break;
+    case world::kCorpse:
+      ant.fear = static_cast<uint8_t>(ant.fear + 10);
+      raw = 35 - std::min<int>(35, ant.energy);
+      break;
+    case world::kWall:
+      if (adjacent) ant.marks[MarkIndex(dx, dy)] = MarkBlocked;
+      break;
+    case world::kAnt: {
+      const Ant& other = *world::AntAt(column, row);
+      if (other.species == ant.species) {
+        if (other.female == 1 && ant.female == 0 && Distance20(ant.age) < 17 &&
+            Distance20(other.age) < 17 && other.energy > ring) {
+          raw = 35 - Distance20(other.age) + other.energy / 10;
+        } else if (ring < 3 && ant.fear < 30 && ant.female != 1) {
+          MarkDirectionsByAngle(ant, dx, dy, MarkKin);
+        } else if (ring == 7 || ant.female == 1) {
+          MarkDirectionsByAngle(ant, -dx, -dy, MarkKin);
+        }
+      } else {
+        raw = other.energy / 10 + 28 - std::min(28, Distance20(other.age));
+        ant.fear = static_cast<uint8_t>(ant.fear + raw);
+        MarkDirectionsByAngle(ant, dx, dy, MarkEnemy);
+      }
+      if (adjacent) ant.marks[MarkIndex(dx, dy)] = MarkBlocked;
+      break;
+    }
+    default:
+      break;
+  }
+  int d = Distance20(ant.age) / 5;
+  int net = raw > ring + d ? raw - ring - d : 0;
+  if (net > ant.will) {
+    ant.targetX = static_cast<uint8_t>(column);
+    ant.targetY = static_cast<uint8_t>(row);
+    ant.will = static_cast<uint8_t>(net);
+    ant.targetDistance = static_cast<uint8_t>(ring);
+  }
+  if (ant.fear > 200) ant.fear = 180;
+}
+
 void PerceiveCellByCell(Ant& ant) {
   perception::VisionWindow window;
   for (auto& column : window) column.fill(1);
@@ -274,9 +347,7 @@ void PerceiveCellByCell(Ant& ant) {
   });
   ant.fear = ant.fear <= 15 ? 0 : static_cast<uint8_t>(ant.fear - 15);
   perception::RingScan(ant.x, ant.y, [&](int dx, int dy, uint8_t ring) {
-    if (perception::Flag(window, dx, dy) == 1) {
-      ant.EvaluateCell(static_cast<int8_t>(dx), static_cast<int8_t>(dy), ring);
-    }
+    if (perception::Flag(window, dx, dy) == 1) EvaluateCellByRule(ant, dx, dy, ring);
   });
 }
 

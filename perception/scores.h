@@ -1,5 +1,4 @@
-// What a sighting is worth to the ant that sees it: the scores and conditions of an evaluation,
-// shared by the cell-by-cell evaluation of the near rings and the kind-by-kind one beyond them.
+// What a sighting is worth to the ant that sees it: the scores and conditions of an evaluation.
 #pragma once
 
 #include <cstdint>

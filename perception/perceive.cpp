@@ -1,7 +1,10 @@
 // A perception: the window read once into sets of cells by what they hold, the wall shadows,
 // and the evaluation of every seen cell that can change the ant.
 #include <algorithm>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "perception/marks.h"
 #include "perception/scores.h"
@@ -34,18 +37,6 @@ WindowCodes ReadWindow(uint8_t x, uint8_t y) {
   return codes;
 }
 
-// The kinds of cell that a perception tells apart, one bit each.
-enum Kind : uint8_t { kWallKind = 1, kAntKind = 2, kEdibleKind = 4, kCorpseKind = 8 };
-
-constexpr auto kKindsOfCode = [] {
-  std::array<uint8_t, 256> kinds{};
-  kinds[static_cast<uint8_t>(world::kWall)] = kWallKind;
-  kinds[static_cast<uint8_t>(world::kAnt)] = kAntKind;
-  kinds[static_cast<uint8_t>(world::kFood)] = kEdibleKind;
-  kinds[static_cast<uint8_t>(world::kCorpse)] = kEdibleKind | kCorpseKind;
-  return kinds;
-}();
-
 // The cells of the scan by what they hold.
 struct WindowContents {
   ScanSet walls;
@@ -54,51 +45,45 @@ struct WindowContents {
   ScanSet corpses;
 };
 
-// The kinds of every cell of the full ring scan, in scan order and padded to whole words.
-using ScanKinds = std::array<uint8_t, 64 * 4>;
+// The codes of the full ring scan's cells, in scan order.
+using ScanCodes = std::array<world::CellCode, kScanCells>;
 
-ScanKinds KindsInScanOrder(const WindowCodes& codes) {
-  ScanKinds kinds{};
+ScanCodes CodesInScanOrder(const WindowCodes& codes) {
+  ScanCodes inOrder;
   // Unrolled, the window place of every cell is a constant of the code.
 #pragma GCC unroll 224
   for (std::size_t cell = 0; cell < kScanCells; ++cell) {
-    kinds[cell] = kKindsOfCode[static_cast<uint8_t>(codes[kFullRingScan[cell].window])];
+    inOrder[cell] = codes[kFullRingScan[cell].window];
   }
-  return kinds;
+  return inOrder;
 }
 
-// The kind's bit of eight cells, given their kinds a byte each, gathered into one byte by a
-// multiplication.
-uint64_t EightOfKind(uint64_t kinds, Kind kind) {
-  constexpr uint64_t kLowBits = 0x0101010101010101;
-  constexpr uint64_t kGather = 0x0102040810204080;
-  uint64_t flags = (kinds >> std::countr_zero(static_cast<unsigned>(kind))) & kLowBits;
-  return (flags * kGather) >> 56;
+// The cells of the scan that hold `code`, with no branch per cell: what the cells hold follows
+// no pattern that a processor could predict. Where it can, the processor compares sixteen cells
+// at once.
+ScanSet CellsHolding(const ScanCodes& codes, world::CellCode code) {
+  ScanSet cells;
+#if defined(__SSE2__) && !defined(TARVOLIN_PORTABLE_SORT)
+  static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
+  const __m128i wanted = _mm_set1_epi8(code);
+  for (std::size_t first = 0; first < kScanCells; first += 16) {
+    __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&codes[first]));
+    auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, wanted)));
+    cells.words[first / 64] |= uint64_t{found} << (first % 64);
+  }
+#else
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    cells.words[cell / 64] |= uint64_t{codes[cell] == code} << (cell % 64);
+  }
+#endif
+  return cells;
 }
 
-// Without a branch per cell: what the cells hold follows no pattern a processor could predict.
 WindowContents SortCells(const WindowCodes& codes) {
-  ScanKinds kinds = KindsInScanOrder(codes);
-  WindowContents contents;
-  for (std::size_t word = 0; word < contents.walls.words.size(); ++word) {
-    uint64_t walls = 0;
-    uint64_t ants = 0;
-    uint64_t edible = 0;
-    uint64_t corpses = 0;
-    for (std::size_t byte = 0; byte < 8; ++byte) {
-      uint64_t eight;
-      std::memcpy(&eight, &kinds[64 * word + 8 * byte], sizeof eight);
-      walls |= EightOfKind(eight, kWallKind) << (8 * byte);
-      ants |= EightOfKind(eight, kAntKind) << (8 * byte);
-      edible |= EightOfKind(eight, kEdibleKind) << (8 * byte);
-      corpses |= EightOfKind(eight, kCorpseKind) << (8 * byte);
-    }
-    contents.walls.words[word] = walls;
-    contents.ants.words[word] = ants;
-    contents.edible.words[word] = edible;
-    contents.corpses.words[word] = corpses;
-  }
-  return contents;
+  ScanCodes inOrder = CodesInScanOrder(codes);
+  ScanSet corpses = CellsHolding(inOrder, world::kCorpse);
+  return {CellsHolding(inOrder, world::kWall), CellsHolding(inOrder, world::kAnt),
+          CellsHolding(inOrder, world::kFood) | corpses, corpses};
 }
 
 // The shadow pass. Walls come in scan order, ring by ring outward, and a shadow only hides rings

@@ -137,28 +137,30 @@ void Consider(Sighting& best, uint8_t net, std::size_t cell) {
   if (net > best.net || (net == best.net && net != 0 && cell < best.cell)) best = {net, cell};
 }
 
-// What the evaluation changes in the seer, kept apart from the ant until the pass ends: written
-// to the ant at once, each change would be taken by the compiler for a change to any field.
-struct SeerChanges {
+// One evaluation pass: the seer's age penalty, worked out once, and what the pass changes in the
+// seer, kept apart from the ant until the pass ends: written to the ant at once, each change
+// would be taken by the compiler for a change to any of its fields.
+struct Evaluation {
+  uint8_t agePenalty;
   uint8_t fear;
   MarksWritten marks;
   Sighting best;
 };
 
 // Food and corpses score alike and less with every ring, so the first of them is the best.
-void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Sighting& best) {
+void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Evaluation& pass) {
   std::size_t first = FirstCell(edible);
   if (first == kScanCells) return;
-  Consider(best, NetScore(FoodScore(seer.energy), kFullRingScan[first].ring, seer.age), first);
+  uint8_t raw = FoodScore(seer.energy);
+  Consider(pass.best, NetScore(raw, kFullRingScan[first].ring, pass.agePenalty), first);
 }
 
 // Enemies and corpses in scan order, for the fear each adds to the fear of those before it.
 // Gives the first cell that sees the ant with a fear of 30 or more: fear only grows, or falls
 // from above 200 to 180, so from there on it stays at 30 or more.
-std::size_t FaceFearsome(const ants::Ant& seer, const AntsSeen& ants, const ScanSet& corpses,
-                         SeerChanges& changes) {
+std::size_t FaceFearsome(const AntsSeen& ants, const ScanSet& corpses, Evaluation& pass) {
   const auto& scan = kFullRingScan;
-  uint8_t fear = changes.fear;
+  uint8_t fear = pass.fear;
   std::size_t fearful = fear >= 30 ? 0 : kScanCells;
   ForEachCell(ants.enemies | corpses, [&](std::size_t cell) {
     const ScanCell& seen = scan[cell];
@@ -167,13 +169,13 @@ std::size_t FaceFearsome(const ants::Ant& seer, const AntsSeen& ants, const Scan
     } else {
       uint8_t raw = EnemyScore(*ants.at[cell]);
       fear = static_cast<uint8_t>(fear + raw);
-      MarkDirections(changes.marks, seen.dx, seen.dy, ants::MarkEnemy);
-      Consider(changes.best, NetScore(raw, seen.ring, seer.age), cell);
+      MarkDirections(pass.marks, seen.dx, seen.dy, ants::MarkEnemy);
+      Consider(pass.best, NetScore(raw, seen.ring, pass.agePenalty), cell);
     }
     fear = ClampedFear(fear);
     if (fear >= 30 && fearful == kScanCells) fearful = cell + 1;
   });
-  changes.fear = fear;
+  pass.fear = fear;
   return fearful;
 }
 
@@ -181,7 +183,7 @@ std::size_t FaceFearsome(const ants::Ant& seer, const AntsSeen& ants, const Scan
 // Which of them a kin ant is follows no pattern a processor could predict, so they are told
 // apart as sets of cells.
 void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
-             SeerChanges& changes) {
+             Evaluation& pass) {
   const auto& scan = kFullRingScan;
   ScanSet mates;
   if (MayMate(seer)) {
@@ -190,7 +192,7 @@ void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
     });
   }
   ForEachCell(mates, [&](std::size_t cell) {
-    Consider(changes.best, NetScore(MateScore(*ants.at[cell]), scan[cell].ring, seer.age), cell);
+    Consider(pass.best, NetScore(MateScore(*ants.at[cell]), scan[cell].ring, pass.agePenalty), cell);
   });
   constexpr ScanSet kNear = Rings(1, 2);
   constexpr ScanSet kOutermost = Rings(kVisionRadius, kVisionRadius);
@@ -201,10 +203,10 @@ void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
   ScanSet toward = ready ? ScanSet{} : others & kNear & FirstCells(fearful);
   ScanSet away = ready ? others : others & kOutermost;
   ForEachCell(toward, [&](std::size_t cell) {
-    MarkDirections(changes.marks, scan[cell].dx, scan[cell].dy, ants::MarkKin);
+    MarkDirections(pass.marks, scan[cell].dx, scan[cell].dy, ants::MarkKin);
   });
   ForEachCell(away, [&](std::size_t cell) {
-    MarkDirections(changes.marks, -scan[cell].dx, -scan[cell].dy, ants::MarkKin);
+    MarkDirections(pass.marks, -scan[cell].dx, -scan[cell].dy, ants::MarkKin);
   });
 }
 
@@ -225,18 +227,18 @@ void EvaluateSeenCells(ants::Ant& ant, const WindowContents& contents, const Sca
   constexpr ScanSet kNeighbours = Rings(1, 1);
   ScanSet seen = Without(kWindow, hidden);
   AntsSeen ants = SortAnts(ant, contents.ants & seen);
-  SeerChanges changes{ant.fear, {}, {}};  // the marks start the perception at none
-  ConsiderEdible(ant, contents.edible & seen, changes.best);
-  std::size_t fearful = FaceFearsome(ant, ants, contents.corpses & seen, changes);
-  FaceKin(ant, ants, fearful, changes);
-  MarkBlockedNeighbours((contents.ants | contents.walls) & kNeighbours, changes.marks);
-  ant.fear = changes.fear;
-  ant.marks = MarksOf(changes.marks);
-  if (changes.best.net == 0) return;
-  const ScanCell& target = kFullRingScan[changes.best.cell];
+  Evaluation pass{AgePenalty(ant.age), ant.fear, {}, {}};  // no mark written yet
+  ConsiderEdible(ant, contents.edible & seen, pass);
+  std::size_t fearful = FaceFearsome(ants, contents.corpses & seen, pass);
+  FaceKin(ant, ants, fearful, pass);
+  MarkBlockedNeighbours((contents.ants | contents.walls) & kNeighbours, pass.marks);
+  ant.fear = pass.fear;
+  ant.marks = MarksOf(pass.marks);
+  if (pass.best.net == 0) return;
+  const ScanCell& target = kFullRingScan[pass.best.cell];
   ant.targetX = static_cast<uint8_t>(ant.x + target.dx);
   ant.targetY = static_cast<uint8_t>(ant.y + target.dy);
-  ant.will = changes.best.net;
+  ant.will = pass.best.net;
   ant.targetDistance = target.ring;
 }
 

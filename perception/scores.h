@@ -37,9 +37,14 @@ inline bool IsReadyMate(const ants::Ant& ant, uint8_t ring) {
   return ant.female == 1 && Distance20(ant.age) < 17 && ant.energy > ring;
 }
 
-// A raw score less the ring and the seer's distance from 20; nothing when that leaves nothing.
-inline uint8_t NetScore(uint8_t raw, uint8_t ring, uint8_t seerAge) {
-  int penalty = ring + Distance20(seerAge) / 5;
+// What the seer's own age takes off every score it gives.
+inline uint8_t AgePenalty(uint8_t seerAge) {
+  return static_cast<uint8_t>(Distance20(seerAge) / 5);
+}
+
+// A raw score less the ring and the seer's age penalty; nothing when that leaves nothing.
+inline uint8_t NetScore(uint8_t raw, uint8_t ring, uint8_t agePenalty) {
+  int penalty = ring + agePenalty;
   return static_cast<uint8_t>(raw > penalty ? raw - penalty : 0);
 }
 

@@ -49,9 +49,10 @@ struct MarksWritten {
   uint64_t bits = 0;
 };
 
-// Writes `value` to the marks of the directions toward (dx, dy); MarkNone leaves them as they are.
-inline void MarkDirections(MarksWritten& written, int dx, int dy, uint8_t value) {
-  written.bits |= uint64_t{kDirectionsToward[WindowIndex(dx, dy)]} << (16 * value);
+// Writes `value` to the marks of the directions toward the window cell `window`, by its window
+// index; MarkNone leaves them as they are.
+inline void MarkDirections(MarksWritten& written, std::size_t window, uint8_t value) {
+  written.bits |= uint64_t{kDirectionsToward[window]} << (16 * value);
 }
 
 inline void MarkBlocked(MarksWritten& written, std::size_t index) {

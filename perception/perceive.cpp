@@ -169,7 +169,7 @@ std::size_t FaceFearsome(const AntsSeen& ants, const ScanSet& corpses, Evaluatio
     } else {
       uint8_t raw = EnemyScore(*ants.at[cell]);
       fear = static_cast<uint8_t>(fear + raw);
-      MarkDirections(pass.marks, seen.dx, seen.dy, ants::MarkEnemy);
+      MarkDirections(pass.marks, seen.window, ants::MarkEnemy);
       Consider(pass.best, NetScore(raw, seen.ring, pass.agePenalty), cell);
     }
     fear = ClampedFear(fear);
@@ -203,10 +203,10 @@ void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
   ScanSet toward = ready ? ScanSet{} : others & kNear & FirstCells(fearful);
   ScanSet away = ready ? others : others & kOutermost;
   ForEachCell(toward, [&](std::size_t cell) {
-    MarkDirections(pass.marks, scan[cell].dx, scan[cell].dy, ants::MarkKin);
+    MarkDirections(pass.marks, scan[cell].window, ants::MarkKin);
   });
   ForEachCell(away, [&](std::size_t cell) {
-    MarkDirections(pass.marks, -scan[cell].dx, -scan[cell].dy, ants::MarkKin);
+    MarkDirections(pass.marks, OppositeWindow(scan[cell].window), ants::MarkKin);
   });
 }
 

@@ -63,6 +63,12 @@ constexpr std::size_t WindowIndex(int dx, int dy) {
   return static_cast<std::size_t>((dx + kVisionRadius) * 15 + (dy + kVisionRadius));
 }
 
+// The window index of offset (-dx, -dy), given that of (dx, dy): the window is symmetric.
+constexpr std::size_t OppositeWindow(std::size_t window) {
+  return kWindowCells - 1 - window;
+}
+static_assert(OppositeWindow(WindowIndex(2, -7)) == WindowIndex(-2, 7));
+
 // One cell of the ring scan.
 struct ScanCell {
   int8_t dx;

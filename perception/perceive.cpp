@@ -66,6 +66,7 @@ ScanSet CellsHolding(const ScanCodes& codes, world::CellCode code) {
 #if defined(__SSE2__) && !defined(TARVOLIN_PORTABLE_SORT)
   static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
   const __m128i wanted = _mm_set1_epi8(code);
+#pragma GCC unroll 14
   for (std::size_t first = 0; first < kScanCells; first += 16) {
     __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&codes[first]));
     auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, wanted)));

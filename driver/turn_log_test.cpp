@@ -66,7 +66,7 @@ TEST(AntStateText, TheScreenLineDiffersOnlyInTheBlankBeforeTheMarks) {
 TEST(AntStateText, NumbersOfEveryWidthHaveNoPadding) {
   ants::testing::BuildWorld();
   ants::Ant& ant = ExampleAnt();
-  const std::pair<uint8_t, std::string_view> cases[] = {{0, "0"},    {9, "9"},     {10, "10"},
+  const std::pair<uint8_t, std::string_view> cases[] = {{0, "0"},   {9, "9"},     {10, "10"},
                                                         {99, "99"}, {100, "100"}, {255, "255"}};
   for (const auto& [will, printed] : cases) {
     ant.will = will;

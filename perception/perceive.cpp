@@ -183,17 +183,16 @@ std::size_t FaceFearsome(const AntsSeen& ants, const ScanSet& corpses, Evaluatio
 // Kin: mates, ants to go toward while close and the seer unafraid, or ants to keep away from.
 // Which of them a kin ant is follows no pattern a processor could predict, so they are told
 // apart as sets of cells.
-void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful,
-             Evaluation& pass) {
+void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful, Evaluation& pass) {
   const auto& scan = kFullRingScan;
   ScanSet mates;
   if (MayMate(seer)) {
-    mates = Select(ants.kin, [&](std::size_t cell) {
-      return IsReadyMate(*ants.at[cell], scan[cell].ring);
-    });
+    mates = Select(ants.kin,
+                   [&](std::size_t cell) { return IsReadyMate(*ants.at[cell], scan[cell].ring); });
   }
   ForEachCell(mates, [&](std::size_t cell) {
-    Consider(pass.best, NetScore(MateScore(*ants.at[cell]), scan[cell].ring, pass.agePenalty), cell);
+    Consider(pass.best, NetScore(MateScore(*ants.at[cell]), scan[cell].ring, pass.agePenalty),
+             cell);
   });
   constexpr ScanSet kNear = Rings(1, 2);
   constexpr ScanSet kOutermost = Rings(kVisionRadius, kVisionRadius);

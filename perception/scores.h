@@ -19,8 +19,7 @@ inline uint8_t FoodScore(uint8_t energy) {
 }
 
 inline uint8_t EnemyScore(const ants::Ant& enemy) {
-  return static_cast<uint8_t>(enemy.energy / 10 + 28 -
-                              ants::MinByte(28, Distance20(enemy.age)));
+  return static_cast<uint8_t>(enemy.energy / 10 + 28 - ants::MinByte(28, Distance20(enemy.age)));
 }
 
 inline uint8_t MateScore(const ants::Ant& mate) {

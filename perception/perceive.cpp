@@ -157,8 +157,8 @@ void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Evaluation& pa
 }
 
 // Enemies and corpses in scan order, for the fear each adds to the fear of those before it.
-// Gives the first cell that sees the ant with a fear of 30 or more: fear only grows, or falls
-// from above 200 to 180, so from there on it stays at 30 or more.
+// Gives the place in the scan from which on the seer is evaluated with a fear of 30 or more, or
+// kScanCells: fear only grows, or falls from above 200 to 180, so once at 30 it stays there.
 std::size_t FaceFearsome(const AntsSeen& ants, const ScanSet& corpses, Evaluation& pass) {
   const auto& scan = kFullRingScan;
   uint8_t fear = pass.fear;

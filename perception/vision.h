@@ -30,7 +30,8 @@ void CastShadow(VisionWindow& window, int8_t dx, int8_t dy);
 
 // Visits the cells of rings 1 to 7 around (x, y) that lie on the grid: per ring the top row,
 // the bottom row, the right column and the left column, rows left to right, columns top to
-// bottom without their corners. Both passes of a perception, and their tie-breaks, use it.
+// bottom without their corners. It is the order of a perception: fear is raised in it, and of
+// equal sightings the one it visits first is the target.
 template <typename Visit>
 constexpr void RingScan(uint8_t x, uint8_t y, Visit visit) {
   for (int ring = 1; ring <= kVisionRadius; ++ring) {

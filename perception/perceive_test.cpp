@@ -262,9 +262,7 @@ TEST(Perceive, WallsHideWhatLiesBehindThemButAntsDoNot) {
   EXPECT_EQ(behindAnt.targetX, 43);
 }
 
-// Perception as its rules read, written apart from the program's: every flag set, the shadow
-// pass over the whole ring scan, the fear decay, then every visible cell of the scan evaluated
-// one by one, empty or not.
+// The evaluation rules applied cell by cell, written apart from the program's, to compare with.
 int Distance20(int age) {
   return std::abs(20 - age);
 }
@@ -332,6 +330,8 @@ void EvaluateCellByRule(Ant& ant, int dx, int dy, int ring) {
   if (ant.fear > 200) ant.fear = 180;
 }
 
+// Perception as its rules read: every flag set, the shadow pass over the whole ring scan, the
+// fear decay, then every visible cell of the scan evaluated one by one, empty or not.
 void PerceiveCellByCell(Ant& ant) {
   perception::VisionWindow window;
   for (auto& column : window) column.fill(1);

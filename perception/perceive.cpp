@@ -245,8 +245,8 @@ void EvaluateSeenCells(ants::Ant& ant, const WindowContents& contents, const Sca
 }  // namespace
 }  // namespace perception
 
+// The marks start each perception at none: the pass writes all of them from what it sees.
 void ants::Ant::Perceive() {
-  marks.fill(MarkNone);
   will = 0;
   targetX = 0;
   targetY = 0;

@@ -1,12 +1,10 @@
-#include "ants/ant.h"
 #include "ants/candidates.h"
-#include "console/console.h"
-#include "world/world.h"
+#include "ants/population.h"
 
 namespace ants {
 
-uint8_t DrawCandidate(uint8_t n) {
-  auto k = (console::RandomBelow(static_cast<uint16_t>(10 * (n - 1))) + 10) / 10;
+uint8_t DrawCandidate(world::Random& random, uint8_t n) {
+  auto k = (random.RandomBelow(static_cast<uint16_t>(10 * (n - 1))) + 10) / 10;
   return static_cast<uint8_t>(k - 1);
 }
 
@@ -32,7 +30,7 @@ CandidateList WanderCells(const Ant& ant) {
   return ListNeighbours(ant, [](uint8_t mark) { return mark == MarkNone; });
 }
 
-void Ant::AntAct() {
+void Ant::AntAct(Grid& grid, Population& population, world::Random& random) {
   ++age;
   if (age > 45 || energy < 2) {
     energy = 0;
@@ -40,55 +38,58 @@ void Ant::AntAct() {
   }
   --energy;
   if (female == 2) {
-    GiveBirth();
+    GiveBirth(grid, population, random);
     return;
   }
   if (female > 1) --female;
   if (will == 0) {
-    Wander();
+    Wander(grid, random);
   } else if (fear > 100) {
-    Flee();
+    Flee(grid, random);
   } else {
-    GoForTarget();
+    GoForTarget(grid);
   }
 }
 
-void Ant::GiveBirth() {
+void Ant::GiveBirth(Grid& grid, Population& population, world::Random& random) {
   CandidateList list = BirthCells(*this);
   female = 1;
   energy = energy <= 2 ? 0 : static_cast<uint8_t>(energy - 2);
   if (list.n == 0) return;
-  uint8_t k = DrawCandidate(list.n);
-  SpawnAnt(list.column[k], list.row[k], species);
+  uint8_t k = DrawCandidate(random, list.n);
+  population.SpawnAnt(grid, random, list.column[k], list.row[k], species);
 }
 
-void Ant::Wander() {
+void Ant::Wander(Grid& grid, world::Random& random) {
   CandidateList list = WanderCells(*this);
   if (list.n == 0) return;
-  uint8_t k = DrawCandidate(list.n);
+  uint8_t k = DrawCandidate(random, list.n);
   --energy;
-  world::MoveCell(x, y, list.column[k], list.row[k], world::kAnt, world::SpeciesColour[species],
-                  world::kAntGlyph);
-  x = list.column[k];
-  y = list.row[k];
+  MoveTo(grid, list.column[k], list.row[k]);
 }
 
-void Ant::GoForTarget() {
+void Ant::MoveTo(Grid& grid, uint8_t column, uint8_t row) {
+  grid.MoveCell(x, y, column, row, world::kAnt, species);
+  x = column;
+  y = row;
+}
+
+void Ant::GoForTarget(Grid& grid) {
   if (targetDistance > 1) {
-    StepToward(targetX, targetY, will);
+    StepToward(grid, targetX, targetY, will);
     return;
   }
-  switch (world::MapCell(targetX, targetY)) {
+  switch (grid.Code(targetX, targetY)) {
     case world::kAnt:
-      if (SameSpecies(targetX, targetY)) {
-        Mate(targetX, targetY);
+      if (grid.AntAt(targetX, targetY)->species == species) {
+        Mate(grid, targetX, targetY);
       } else {
-        Fight(targetX, targetY);
+        Fight(grid, targetX, targetY);
       }
       break;
     case world::kCorpse:
     case world::kFood:
-      Eat(targetX, targetY);
+      Eat(grid, targetX, targetY);
       break;
     default:
       break;

@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
-#include "ants/ant.h"
 #include "ants/candidates.h"
-#include "ants/test_world.h"
-#include "console/console.h"
-#include "world/world.h"
+#include "ants/population.h"
+#include "tests/support/test_world.h"
 
 namespace ants {
 namespace {
-
-using testing::BuildWorld;
-using testing::PlaceAnt;
-using testing::PopulationList;
 
 using Cell = std::pair<int, int>;
 
@@ -29,21 +23,19 @@ void SetMark(Ant& ant, int dx, int dy, uint8_t value) {
 }
 
 TEST(DrawCandidate, NeverPicksTheLastOfSeveralEntries) {
-  console::testing::Reset();
-  console::FixSeed(99);
-  console::SeedRandomFromClock();
-  EXPECT_EQ(DrawCandidate(1), 0);
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(DrawCandidate(2), 0);
+  support::ScriptedRandom random(99);
+  EXPECT_EQ(DrawCandidate(random, 1), 0);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(DrawCandidate(random, 2), 0);
   std::array<int, 3> seen{};
-  for (int i = 0; i < 200; ++i) ++seen[DrawCandidate(3)];
+  for (int i = 0; i < 200; ++i) ++seen[DrawCandidate(random, 3)];
   EXPECT_GT(seen[0], 0);
   EXPECT_GT(seen[1], 0);
   EXPECT_EQ(seen[2], 0);
   // The draw is RandomBelow(10 * (n - 1)): 0..9 pick the first entry, 10..19 the second.
-  console::testing::ScriptRandom({9, 10, 149});
-  EXPECT_EQ(DrawCandidate(3), 0);
-  EXPECT_EQ(DrawCandidate(3), 1);
-  EXPECT_EQ(DrawCandidate(16), 14);
+  random.Script({9, 10, 149});
+  EXPECT_EQ(DrawCandidate(random, 3), 0);
+  EXPECT_EQ(DrawCandidate(random, 3), 1);
+  EXPECT_EQ(DrawCandidate(random, 16), 14);
 }
 
 struct LifeCase {
@@ -61,30 +53,30 @@ TEST(AntAct, DiesOfAgeOrHungerAndOtherwisePaysItsUpkeep) {
       {"age becoming 45 lives", 44, 200, 199},
   };
   for (const LifeCase& c : cases) {
-    BuildWorld();
-    Ant& ant = PlaceAnt(40, 25, 1);
+    support::TestWorld w;
+    Ant& ant = w.PlaceAnt(40, 25, 1);
     ant.marks.fill(MarkBlocked);  // wandering finds no cell
     ant.age = c.age;
     ant.energy = c.energy;
-    ant.AntAct();
+    w.Act(ant);
     EXPECT_EQ(ant.energy, c.expectedEnergy) << c.what;
     EXPECT_EQ(ant.age, c.age + 1) << c.what;
   }
 }
 
 TEST(AntAct, WanderingWithEnergyTwoEndsDead) {
-  BuildWorld();
-  Ant& ant = PlaceAnt(40, 25, 1);
+  support::TestWorld w;
+  Ant& ant = w.PlaceAnt(40, 25, 1);
   ant.energy = 2;
-  ant.AntAct();
+  w.Act(ant);
   EXPECT_EQ(ant.energy, 0);
-  EXPECT_EQ(world::AntAt(ant.x, ant.y), &ant);
+  EXPECT_EQ(w.grid().AntAt(ant.x, ant.y), &ant);
   EXPECT_NE(std::pair(int{ant.x}, int{ant.y}), std::pair(40, 25));
 }
 
 TEST(BirthCells, TakeEveryNeighbourNotBlocked) {
-  BuildWorld();
-  Ant& ant = PlaceAnt(40, 25, 1, 2);
+  support::TestWorld w;
+  Ant& ant = w.PlaceAnt(40, 25, 1, 2);
   std::vector<Cell> all = {{-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {-1, 0}};
   EXPECT_EQ(Offsets(BirthCells(ant), ant), all);
   ant.marks.fill(MarkBlocked);
@@ -94,54 +86,54 @@ TEST(BirthCells, TakeEveryNeighbourNotBlocked) {
 }
 
 TEST(AntAct, BirthWithTwoCellsUsesTheFirstOnFoodAndPaysTwo) {
-  BuildWorld();
-  world::MapCell(40, 26) = world::kFood;
-  Ant& mother = PlaceAnt(40, 25, 2, 2);
+  support::TestWorld w;
+  w.Set(40, 26, world::kFood);
+  Ant& mother = w.PlaceAnt(40, 25, 2, 2);
   mother.marks.fill(MarkBlocked);
   SetMark(mother, 0, 1, MarkNone);
   SetMark(mother, -1, 0, MarkEnemy);
   mother.energy = 20;
-  mother.AntAct();
+  w.Act(mother);
   EXPECT_EQ(mother.female, 1);
   EXPECT_EQ(mother.energy, 17);
-  std::vector<Ant*> list = PopulationList();
+  std::vector<Ant*> list = w.PopulationList();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]->x, 40);
   EXPECT_EQ(list[0]->y, 26);
   EXPECT_EQ(list[0]->species, 2);
-  EXPECT_EQ(world::MapCell(40, 26), 'm');
+  EXPECT_EQ(w.Code(40, 26), 'm');
 }
 
 TEST(AntAct, BirthWithNoCellStillCostsAndAMotherWithThreeEnergyDies) {
-  BuildWorld();
-  Ant& mother = PlaceAnt(40, 25, 1, 2);
+  support::TestWorld w;
+  Ant& mother = w.PlaceAnt(40, 25, 1, 2);
   mother.marks.fill(MarkBlocked);
   mother.energy = 3;
-  mother.AntAct();
+  w.Act(mother);
   EXPECT_EQ(mother.female, 1);
   EXPECT_EQ(mother.energy, 0);
-  EXPECT_EQ(PopulationList().size(), 1u);
+  EXPECT_EQ(w.PopulationList().size(), 1u);
 }
 
 TEST(AntAct, BirthWithEightCellsDrawsAmongTheFirstSeven) {
-  BuildWorld();
-  Ant& mother = PlaceAnt(40, 25, 1, 2);
-  console::testing::ScriptRandom({69, 5});  // the cell draw (entry 7 of 8), then the sex
-  mother.AntAct();
+  support::TestWorld w;
+  Ant& mother = w.PlaceAnt(40, 25, 1, 2);
+  w.random.Script({69, 5});  // the cell draw (entry 7 of 8), then the sex
+  w.Act(mother);
   EXPECT_EQ(mother.female, 1);
-  ASSERT_EQ(PopulationList().size(), 2u);
-  EXPECT_EQ(Population->ant->x, 41);  // entry 7 is (+1, 0)
-  EXPECT_EQ(Population->ant->y, 25);
-  EXPECT_EQ(Population->ant->female, 0);
+  ASSERT_EQ(w.PopulationList().size(), 2u);
+  EXPECT_EQ(w.PopulationList()[0]->x, 41);  // entry 7 is (+1, 0)
+  EXPECT_EQ(w.PopulationList()[0]->y, 25);
+  EXPECT_EQ(w.PopulationList()[0]->female, 0);
 }
 
 TEST(AntAct, PregnancyCountsDownAndTheAntStillActs) {
   for (auto [before, after] : {std::pair{4, 3}, {3, 2}}) {
-    BuildWorld();
-    Ant& ant = PlaceAnt(40, 25, 1, static_cast<uint8_t>(before));
+    support::TestWorld w;
+    Ant& ant = w.PlaceAnt(40, 25, 1, static_cast<uint8_t>(before));
     ant.marks.fill(MarkBlocked);
     SetMark(ant, 0, -1, MarkNone);
-    ant.AntAct();
+    w.Act(ant);
     EXPECT_EQ(ant.female, after);
     EXPECT_EQ(ant.y, 24);
     EXPECT_EQ(ant.energy, 28);
@@ -149,8 +141,8 @@ TEST(AntAct, PregnancyCountsDownAndTheAntStillActs) {
 }
 
 TEST(WanderCells, TakeOnlyUnmarkedNeighbours) {
-  BuildWorld();
-  Ant& ant = PlaceAnt(40, 25, 1);
+  support::TestWorld w;
+  Ant& ant = w.PlaceAnt(40, 25, 1);
   SetMark(ant, -1, -1, MarkEnemy);
   SetMark(ant, 0, -1, MarkKin);
   SetMark(ant, 1, -1, MarkBlocked);
@@ -159,49 +151,49 @@ TEST(WanderCells, TakeOnlyUnmarkedNeighbours) {
 }
 
 TEST(AntAct, WanderingOntoFoodWithOneCandidateAndFearDoesNotFlee) {
-  BuildWorld();
-  world::MapCell(39, 25) = world::kFood;
-  Ant& ant = PlaceAnt(40, 25, 1);
+  support::TestWorld w;
+  w.Set(39, 25, world::kFood);
+  Ant& ant = w.PlaceAnt(40, 25, 1);
   ant.marks.fill(MarkBlocked);
   SetMark(ant, -1, 0, MarkNone);
   ant.fear = 150;
-  ant.AntAct();
+  w.Act(ant);
   EXPECT_EQ(ant.x, 39);
   EXPECT_EQ(ant.energy, 28);
-  EXPECT_EQ(world::MapCell(39, 25), 'm');
-  EXPECT_EQ(world::MapCell(40, 25), '.');
-  EXPECT_EQ(world::AntAt(39, 25), &ant);
-  EXPECT_EQ(console::testing::CellAt(40, 25).character, ' ');
+  EXPECT_EQ(w.Code(39, 25), 'm');
+  EXPECT_EQ(w.Code(40, 25), '.');
+  EXPECT_EQ(w.grid().AntAt(39, 25), &ant);
+  EXPECT_EQ(w.ShownAt(40, 25), (support::Shown{'.', 0}));
 }
 
 TEST(FlightCells, EveryDirectionOpenListsSixteenCellsInOrder) {
-  BuildWorld();
-  Ant& ant = PlaceAnt(40, 25, 1);
+  support::TestWorld w;
+  Ant& ant = w.PlaceAnt(40, 25, 1);
   std::vector<Cell> expected = {{-2, -2}, {-2, -1}, {-1, -2}, {1, -2}, {0, -2}, {2, -2},
                                 {2, -1},  {-2, 2},  {-2, 1},  {-1, 2}, {1, 2},  {0, 2},
                                 {2, 2},   {2, 1},   {2, 0},   {-2, 0}};
-  EXPECT_EQ(Offsets(FlightCells(ant), ant), expected);
+  EXPECT_EQ(Offsets(FlightCells(w.grid(), ant), ant), expected);
   ant.marks.fill(MarkKin);
-  EXPECT_EQ(Offsets(FlightCells(ant), ant), expected);
+  EXPECT_EQ(Offsets(FlightCells(w.grid(), ant), ant), expected);
 }
 
 TEST(FlightCells, ClosedDirectionsHandTheirSharedCellsOn) {
-  BuildWorld();
-  Ant& ant = PlaceAnt(40, 25, 1);
+  support::TestWorld w;
+  Ant& ant = w.PlaceAnt(40, 25, 1);
   ant.marks.fill(MarkBlocked);
   SetMark(ant, 0, -1, MarkNone);  // direction 2, with 1 and 3 closed
   SetMark(ant, 1, 0, MarkKin);    // direction 7, with 3 and 6 closed
-  EXPECT_EQ(Offsets(FlightCells(ant), ant),
+  EXPECT_EQ(Offsets(FlightCells(w.grid(), ant), ant),
             (std::vector<Cell>{{1, -2}, {0, -2}, {-1, -2}, {2, -1}, {2, 0}, {2, 1}}));
 }
 
 TEST(FlightCells, ASharedWallIsExaminedOnceAndAntsAreSkipped) {
-  BuildWorld();
-  world::MapCell(39, 23) = world::kWall;    // (-1, -2), under direction 1
-  PlaceAnt(38, 25, 2);                      // (-2, 0)
-  world::MapCell(42, 23) = world::kCorpse;  // (+2, -2) is listed
-  Ant& ant = PlaceAnt(40, 25, 1);
-  std::vector<Cell> offsets = Offsets(FlightCells(ant), ant);
+  support::TestWorld w;
+  w.Set(39, 23, world::kWall);    // (-1, -2), under direction 1
+  w.PlaceAnt(38, 25, 2);          // (-2, 0)
+  w.Set(42, 23, world::kCorpse);  // (+2, -2) is listed
+  Ant& ant = w.PlaceAnt(40, 25, 1);
+  std::vector<Cell> offsets = Offsets(FlightCells(w.grid(), ant), ant);
   EXPECT_EQ(offsets.size(), 14u);
   EXPECT_EQ(std::count(offsets.begin(), offsets.end(), Cell{-1, -2}), 0);
   EXPECT_EQ(std::count(offsets.begin(), offsets.end(), Cell{-2, 0}), 0);
@@ -209,8 +201,9 @@ TEST(FlightCells, ASharedWallIsExaminedOnceAndAntsAreSkipped) {
 }
 
 // An ant at (40, 25) whose perception chose the target (column, row) at `distance`.
-Ant& PlaceAntWithTarget(int column, int row, uint8_t distance, uint8_t will) {
-  Ant& ant = PlaceAnt(40, 25, 1);
+Ant& PlaceAntWithTarget(support::TestWorld& w, int column, int row, uint8_t distance,
+                        uint8_t will) {
+  Ant& ant = w.PlaceAnt(40, 25, 1);
   ant.will = will;
   ant.targetX = static_cast<uint8_t>(column);
   ant.targetY = static_cast<uint8_t>(row);
@@ -219,50 +212,50 @@ Ant& PlaceAntWithTarget(int column, int row, uint8_t distance, uint8_t will) {
 }
 
 TEST(AntAct, FlightNeedsATargetAndStaysWhenEverythingIsClosed) {
-  BuildWorld();
-  Ant& ant = PlaceAntWithTarget(45, 25, 5, 10);
+  support::TestWorld w;
+  Ant& ant = PlaceAntWithTarget(w, 45, 25, 5, 10);
   ant.fear = 101;
   for (int i = 0; i < 9; ++i)
     ant.marks[static_cast<std::size_t>(i)] = i % 2 ? MarkEnemy : MarkBlocked;
-  ant.AntAct();
+  w.Act(ant);
   EXPECT_EQ(std::pair(int{ant.x}, int{ant.y}), std::pair(40, 25));
   EXPECT_EQ(ant.energy, 29);
 }
 
 TEST(AntAct, FlightStepsTowardTheDrawnCellAtFearsUrgency) {
-  BuildWorld();
-  Ant& ant = PlaceAntWithTarget(45, 25, 5, 10);
+  support::TestWorld w;
+  Ant& ant = PlaceAntWithTarget(w, 45, 25, 5, 10);
   ant.fear = 101;
   ant.age = 19;
-  console::testing::ScriptRandom({0});  // the first cell, (-2, -2)
-  ant.AntAct();
+  w.random.Script({0});  // the first cell, (-2, -2)
+  w.Act(ant);
   // Two steps (distance 5, energy 29, age 20, urgency 101), each costing 2.
   EXPECT_EQ(std::pair(int{ant.x}, int{ant.y}), std::pair(38, 23));
   EXPECT_EQ(ant.energy, 25);
 }
 
 TEST(AntAct, GoesForItsTargetByItsDistanceAndCode) {
-  BuildWorld();
-  world::MapCell(41, 25) = world::kFood;
-  Ant& eater = PlaceAntWithTarget(41, 25, 1, 5);
-  eater.AntAct();
+  support::TestWorld w;
+  w.Set(41, 25, world::kFood);
+  Ant& eater = PlaceAntWithTarget(w, 41, 25, 1, 5);
+  w.Act(eater);
   EXPECT_EQ(eater.energy, 30 - 1 + 15);
-  EXPECT_EQ(world::MapCell(41, 25), '.');
+  EXPECT_EQ(w.Code(41, 25), '.');
 
-  BuildWorld();
-  world::MapCell(42, 25) = world::kFood;
-  Ant& walker = PlaceAntWithTarget(42, 25, 2, 5);
-  walker.AntAct();
+  support::TestWorld far;
+  far.Set(42, 25, world::kFood);
+  Ant& walker = PlaceAntWithTarget(far, 42, 25, 2, 5);
+  far.Act(walker);
   EXPECT_EQ(walker.x, 41);
-  EXPECT_EQ(world::MapCell(42, 25), 'j');
+  EXPECT_EQ(far.Code(42, 25), 'j');
 }
 
 TEST(AntAct, OffTheGridCellsAreNeverCandidates) {
-  BuildWorld();
-  Ant& ant = PlaceAnt(1, 1, 1);
+  support::TestWorld w;
+  Ant& ant = w.PlaceAnt(1, 1, 1);
   EXPECT_EQ(Offsets(WanderCells(ant), ant), (std::vector<Cell>{{0, 1}, {1, 1}, {1, 0}}));
   EXPECT_EQ(Offsets(BirthCells(ant), ant), (std::vector<Cell>{{0, 1}, {1, 1}, {1, 0}}));
-  EXPECT_EQ(Offsets(FlightCells(ant), ant),
+  EXPECT_EQ(Offsets(FlightCells(w.grid(), ant), ant),
             (std::vector<Cell>{{1, 2}, {0, 2}, {2, 2}, {2, 1}, {2, 0}}));
 }
 

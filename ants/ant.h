@@ -1,11 +1,11 @@
-// The ant record and the population list that owns every ant.
+// The ant: its record and its action of a turn.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
-#include "world/world.h"
+#include "world/grid.h"
+#include "world/random.h"
 
 namespace ants {
 
@@ -22,28 +22,26 @@ constexpr std::size_t MarkIndex(int dx, int dy) {
 // One entry per neighbour direction, by MarkIndex; the centre entry stands for the ant's own cell.
 using NeighbourMarks = std::array<uint8_t, 9>;
 
+class Ant;
+class Population;
+using Grid = world::Grid<Ant>;
+
 class Ant {
  public:
-  // AntInit: touches neither grid nor the list.
+  // AntInit: touches neither the grid nor the population.
   Ant(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind);
   Ant(const Ant&) = delete;
   Ant& operator=(const Ant&) = delete;
 
-  // The end of a dead ant: its cell becomes a corpse. Called by the turn cycle just before the
-  // ant's storage is released; the shutdown releases ants without it, so no corpse is drawn.
-  void AntDone();
+  // The end of a dead ant: its cell becomes a corpse. Called by the turn's walk just before the
+  // ant's storage is released; releasing the population at the end leaves no corpses.
+  void AntDone(Grid& grid) const;
 
-  // Whether the ant on (column, row) is of this ant's species; the cell holds an ant. Defined
-  // here, since perception asks it for most of the ants it sees.
-  bool SameSpecies(uint8_t column, uint8_t row) const {
-    return world::AntAt(column, row)->species == species;
-  }
-  void AntAct();
-  void StepToward(uint8_t goalColumn, uint8_t goalRow, uint8_t urgency);
-  void Eat(uint8_t column, uint8_t row);
-  void Mate(uint8_t column, uint8_t row);
-  void Fight(uint8_t column, uint8_t row);
-  void Perceive();
+  void AntAct(Grid& grid, Population& population, world::Random& random);
+  void StepToward(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency);
+  void Eat(Grid& grid, uint8_t column, uint8_t row);
+  void Mate(Grid& grid, uint8_t column, uint8_t row);
+  void Fight(Grid& grid, uint8_t column, uint8_t row);
 
   uint8_t x;
   uint8_t y;
@@ -59,27 +57,15 @@ class Ant {
   NeighbourMarks marks{};
 
  private:
-  void GiveBirth();
-  void Wander();
-  void Flee();
-  void GoForTarget();
+  void GiveBirth(Grid& grid, Population& population, world::Random& random);
+  void Wander(Grid& grid, world::Random& random);
+  void Flee(Grid& grid, world::Random& random);
+  void GoForTarget(Grid& grid);
+  void MoveTo(Grid& grid, uint8_t column, uint8_t row);
 };
-
-struct AntNode {
-  std::unique_ptr<Ant> ant;
-  std::unique_ptr<AntNode> next;
-};
-
-// Newest ant first; the order in which the ants act each turn.
-extern std::unique_ptr<AntNode> Population;
 
 constexpr uint8_t MinByte(uint8_t a, uint8_t b) {
   return b < a ? b : a;
 }
-
-void SpawnAnt(uint8_t column, uint8_t row, uint8_t kind);
-void PopulateFromMap();
-// Releases every ant and node without corpses, newest first, each ant before its node.
-void ReleasePopulation();
 
 }  // namespace ants

@@ -2,33 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include "ants/test_world.h"
-#include "console/console.h"
-#include "world/world.h"
+#include "ants/population.h"
+#include "tests/support/test_world.h"
 
 namespace ants {
 namespace {
 
-using testing::BuildWorld;
-using testing::PopulationList;
+using support::Shown;
 
 TEST(PopulateFromMap, ListsTheAntsInReverseScanOrder) {
-  BuildWorld();
-  for (auto [column, row] : {std::pair{5, 2}, {3, 4}, {7, 4}}) world::MapCell(column, row) = 'm';
-  PopulateFromMap();
+  support::TestWorld w({".m....", "......", "..m.m."}, 1, 2);
+  w.population().PopulateFromMap(w.grid(), w.random);
   std::vector<std::pair<int, int>> cells;
-  for (Ant* ant : PopulationList()) cells.push_back({ant->x, ant->y});
-  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{7, 4}, {3, 4}, {5, 2}}));
+  for (Ant* ant : w.PopulationList()) cells.push_back({ant->x, ant->y});
+  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{5, 4}, {3, 4}, {2, 2}}));
 }
 
 TEST(PopulateFromMap, DrawsTheSpeciesBeforeTheSex) {
-  BuildWorld();
-  world::MapCell(5, 2) = 'm';
-  world::MapCell(6, 2) = 'm';
+  support::TestWorld w({"mm"}, 5, 2);
   // First ant: species draw 1 (species 2), sex draw 15 (female); second: 0 (species 1), 9 (male).
-  console::testing::ScriptRandom({1, 15, 0, 9});
-  PopulateFromMap();
-  std::vector<Ant*> list = PopulationList();
+  w.random.Script({1, 15, 0, 9});
+  w.population().PopulateFromMap(w.grid(), w.random);
+  std::vector<Ant*> list = w.PopulationList();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1]->species, 2);
   EXPECT_EQ(list[1]->female, 1);
@@ -37,22 +32,22 @@ TEST(PopulateFromMap, DrawsTheSpeciesBeforeTheSex) {
 }
 
 TEST(PopulateFromMap, AMapWithoutAntsGivesAnEmptyPopulation) {
-  BuildWorld({"zzjx.", "....."});
-  PopulateFromMap();
-  EXPECT_EQ(Population, nullptr);
+  support::TestWorld w({"zzjx.", "....."});
+  w.population().PopulateFromMap(w.grid(), w.random);
+  EXPECT_TRUE(w.population().Empty());
 }
 
-TEST(SpawnAnt, ReplacesFoodOrACorpseAndDrawsTheAntInItsColour) {
-  for (auto [code, species, colour] : {std::tuple{'j', 1, 4}, {'x', 2, 1}, {'.', 1, 4}}) {
-    BuildWorld();
-    world::MapCell(10, 10) = code;
-    console::testing::ScriptRandom({10});
-    SpawnAnt(10, 10, static_cast<uint8_t>(species));
-    const Ant& ant = *Population->ant;
-    EXPECT_EQ(world::MapCell(10, 10), 'm');
-    EXPECT_EQ(world::AntAt(10, 10), &ant);
-    EXPECT_EQ(console::testing::CellAt(10, 10).character, '*');
-    EXPECT_EQ(console::testing::CellAt(10, 10).colour, colour);
+TEST(SpawnAnt, ReplacesFoodOrACorpseAndShowsTheAntOfItsSpecies) {
+  for (auto [code, species] : {std::pair{'j', 1}, {'x', 2}, {'.', 1}}) {
+    support::TestWorld w;
+    w.Set(10, 10, code);
+    w.random.Script({10});
+    const Ant& ant =
+        w.population().SpawnAnt(w.grid(), w.random, 10, 10, static_cast<uint8_t>(species));
+    EXPECT_EQ(w.PopulationList().front(), &ant);
+    EXPECT_EQ(w.Code(10, 10), 'm');
+    EXPECT_EQ(w.grid().AntAt(10, 10), &ant);
+    EXPECT_EQ(w.ShownAt(10, 10), (Shown{'m', static_cast<uint8_t>(species)}));
     EXPECT_EQ(ant.age, 1);
     EXPECT_EQ(ant.energy, 30);
     EXPECT_EQ(ant.fear, 0);
@@ -63,14 +58,12 @@ TEST(SpawnAnt, ReplacesFoodOrACorpseAndDrawsTheAntInItsColour) {
   }
 }
 
-TEST(AntDone, LeavesAGreenCorpseWithoutAnAntReference) {
-  BuildWorld();
-  testing::PlaceAnt(10, 10, 1);
-  Population->ant->AntDone();
-  EXPECT_EQ(world::MapCell(10, 10), 'x');
-  EXPECT_EQ(world::AntAt(10, 10), nullptr);
-  EXPECT_EQ(console::testing::CellAt(10, 10).character, 'x');
-  EXPECT_EQ(console::testing::CellAt(10, 10).colour, 2);
+TEST(AntDone, LeavesACorpseWithoutAnAntReference) {
+  support::TestWorld w;
+  w.PlaceAnt(10, 10, 1).AntDone(w.grid());
+  EXPECT_EQ(w.Code(10, 10), 'x');
+  EXPECT_EQ(w.grid().AntAt(10, 10), nullptr);
+  EXPECT_EQ(w.ShownAt(10, 10), (Shown{'x', 0}));
 }
 
 TEST(MinByte, ComparesUnsignedValues) {
@@ -80,11 +73,28 @@ TEST(MinByte, ComparesUnsignedValues) {
 }
 
 TEST(ReleasePopulation, EmptiesTheListWithoutCorpses) {
-  BuildWorld();
-  for (int column = 2; column < 6; ++column) testing::PlaceAnt(column, 3, 1);
-  ReleasePopulation();
-  EXPECT_EQ(Population, nullptr);
-  EXPECT_EQ(world::MapCell(4, 3), 'm');
+  support::TestWorld w;
+  for (int column = 2; column < 6; ++column) w.PlaceAnt(column, 3, 1);
+  w.population().Release();
+  EXPECT_TRUE(w.population().Empty());
+  EXPECT_EQ(w.Code(4, 3), 'm');
+}
+
+// The walk of a turn: ants in list order, the dead unlinked where met, newborns left for later.
+TEST(Walk, VisitsTheLivingInOrderAndLeavesNewbornsForTheNextWalk) {
+  support::TestWorld w;
+  for (int column = 10; column <= 50; column += 10) w.PlaceAnt(column, 10, 1);
+  w.PopulationList()[1]->energy = 0;  // the ant at column 40
+  std::vector<int> visited;
+  w.population().Walk(w.grid(), [&](Ant& ant) {
+    visited.push_back(ant.x);
+    if (ant.x == 30) w.PlaceAnt(60, 10, 2);
+  });
+  EXPECT_EQ(visited, (std::vector<int>{50, 30, 20, 10}));
+  EXPECT_EQ(w.Code(40, 10), 'x');
+  std::vector<int> left;
+  for (Ant* ant : w.PopulationList()) left.push_back(ant->x);
+  EXPECT_EQ(left, (std::vector<int>{60, 50, 30, 20, 10}));
 }
 
 }  // namespace

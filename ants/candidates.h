@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "ants/ant.h"
+#include "world/random.h"
+
 namespace ants {
 
 struct CandidateList {
@@ -20,7 +23,7 @@ struct CandidateList {
 
 // The index (from 0) of the entry chosen from a list of n >= 1 entries. The draw never picks
 // the last of two or more entries; runs are reproduced by exactly this rule.
-uint8_t DrawCandidate(uint8_t n);
+uint8_t DrawCandidate(world::Random& random, uint8_t n);
 
 struct Offset {
   int8_t dx;
@@ -31,12 +34,10 @@ struct Offset {
 inline constexpr std::array<Offset, 8> kNeighbourOrder{
     {{-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {-1, 0}}};
 
-class Ant;
-
 // The cells each behaviour may choose from, built from the ant's marks of this turn. Cells off
 // the grid are never listed: a loaded map may lack the wall border.
 CandidateList BirthCells(const Ant& ant);
 CandidateList WanderCells(const Ant& ant);
-CandidateList FlightCells(const Ant& ant);
+CandidateList FlightCells(const Grid& grid, const Ant& ant);
 
 }  // namespace ants

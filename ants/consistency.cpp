@@ -2,8 +2,7 @@
 
 #include <set>
 
-#include "ants/ant.h"
-#include "world/world.h"
+#include "ants/population.h"
 
 namespace ants {
 namespace {
@@ -23,16 +22,16 @@ void CheckFields(const Ant& ant, std::vector<std::string>& problems) {
   }
 }
 
-std::set<const Ant*> CheckPopulation(std::vector<std::string>& problems) {
+std::set<const Ant*> CheckPopulation(const World& checked, std::vector<std::string>& problems) {
   std::set<const Ant*> ants;
-  for (const AntNode* node = Population.get(); node != nullptr; node = node->next.get()) {
+  for (const AntNode* node = checked.population.Head(); node != nullptr; node = node->next.get()) {
     const Ant& ant = *node->ant;
     if (!ants.insert(&ant).second) problems.push_back("an ant is listed twice");
     if (!world::OnGrid(ant.x, ant.y)) {
       problems.push_back("ant off the grid at " + Where(ant.x, ant.y));
       continue;
     }
-    if (world::AntAt(ant.x, ant.y) != &ant) {
+    if (checked.grid.AntAt(ant.x, ant.y) != &ant) {
       problems.push_back("ant at " + Where(ant.x, ant.y) + " is not on its cell");
     }
     CheckFields(ant, problems);
@@ -40,11 +39,12 @@ std::set<const Ant*> CheckPopulation(std::vector<std::string>& problems) {
   return ants;
 }
 
-void CheckCells(const std::set<const Ant*>& ants, std::vector<std::string>& problems) {
+void CheckCells(const Grid& grid, const std::set<const Ant*>& ants,
+                std::vector<std::string>& problems) {
   for (int column = 1; column <= world::kColumns; ++column) {
     for (int row = 1; row <= world::kRows; ++row) {
-      world::CellCode code = world::MapCell(column, row);
-      const Ant* ant = world::AntAt(column, row);
+      world::CellCode code = grid.Code(column, row);
+      const Ant* ant = grid.AntAt(column, row);
       if (code != world::kEmpty && code != world::kWall && code != world::kFood &&
           code != world::kCorpse && code != world::kAnt) {
         problems.push_back("cell " + Where(column, row) + " holds code " + std::to_string(code));
@@ -64,10 +64,10 @@ void CheckCells(const std::set<const Ant*>& ants, std::vector<std::string>& prob
 
 }  // namespace
 
-std::vector<std::string> CheckWorld() {
+std::vector<std::string> CheckWorld(const World& checked) {
   std::vector<std::string> problems;
-  std::set<const Ant*> ants = CheckPopulation(problems);
-  CheckCells(ants, problems);
+  std::set<const Ant*> ants = CheckPopulation(checked, problems);
+  CheckCells(checked.grid, ants, problems);
   return problems;
 }
 

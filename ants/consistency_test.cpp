@@ -2,48 +2,44 @@
 
 #include <gtest/gtest.h>
 
-#include "ants/test_world.h"
-#include "world/world.h"
+#include "tests/support/test_world.h"
 
 namespace ants {
 namespace {
 
-using testing::BuildWorld;
-using testing::PlaceAnt;
-
 TEST(CheckWorld, AcceptsAConsistentWorld) {
-  BuildWorld({"zjx."});
-  PlaceAnt(10, 10, 1);
-  PlaceAnt(79, 49, 2, 4);
-  EXPECT_TRUE(CheckWorld().empty());
+  support::TestWorld w({"zjx."});
+  w.PlaceAnt(10, 10, 1);
+  w.PlaceAnt(79, 49, 2, 4);
+  EXPECT_TRUE(CheckWorld(w.world).empty());
 }
 
 TEST(CheckWorld, FindsEveryKindOfInconsistency) {
   struct Case {
     const char* what;
-    void (*spoil)(Ant& ant);
+    void (*spoil)(support::TestWorld& w, Ant& ant);
   };
+  // Cells are spoiled by moves the rules never make: an ant cell kept without its ant, an ant
+  // moved onto a cell of another code, a code that is none of the five.
   const Case cases[] = {
-      {"an ant cell without its ant", [](Ant& ant) { world::AntAt(ant.x, ant.y) = nullptr; }},
+      {"an ant cell without its ant",
+       [](support::TestWorld& w, Ant&) { w.grid().MoveCell(10, 10, 10, 10, world::kAnt, 1); }},
       {"an ant reference on a food cell",
-       [](Ant&) {
-         world::MapCell(3, 3) = world::kFood;
-         world::AntAt(3, 3) = Population->ant.get();
-       }},
-      {"an ant whose position is not its cell", [](Ant& ant) { ant.x = 11; }},
-      {"an unknown cell code", [](Ant&) { world::MapCell(5, 5) = 'q'; }},
-      {"energy 255", [](Ant& ant) { ant.energy = 255; }},
-      {"fear 201", [](Ant& ant) { ant.fear = 201; }},
-      {"age 47", [](Ant& ant) { ant.age = 47; }},
-      {"female 5", [](Ant& ant) { ant.female = 5; }},
-      {"species 3", [](Ant& ant) { ant.species = 3; }},
-      {"off the grid", [](Ant& ant) { ant.y = 50; }},
+       [](support::TestWorld& w, Ant&) { w.grid().MoveCell(10, 10, 3, 3, world::kFood, 0); }},
+      {"an ant whose position is not its cell", [](support::TestWorld&, Ant& ant) { ant.x = 11; }},
+      {"an unknown cell code", [](support::TestWorld& w, Ant&) { w.Set(5, 5, 'q'); }},
+      {"energy 255", [](support::TestWorld&, Ant& ant) { ant.energy = 255; }},
+      {"fear 201", [](support::TestWorld&, Ant& ant) { ant.fear = 201; }},
+      {"age 47", [](support::TestWorld&, Ant& ant) { ant.age = 47; }},
+      {"female 5", [](support::TestWorld&, Ant& ant) { ant.female = 5; }},
+      {"species 3", [](support::TestWorld&, Ant& ant) { ant.species = 3; }},
+      {"off the grid", [](support::TestWorld&, Ant& ant) { ant.y = 50; }},
   };
   for (const Case& c : cases) {
-    BuildWorld();
-    Ant& ant = PlaceAnt(10, 10, 1);
-    c.spoil(ant);
-    EXPECT_FALSE(CheckWorld().empty()) << c.what;
+    support::TestWorld w;
+    Ant& ant = w.PlaceAnt(10, 10, 1);
+    c.spoil(w, ant);
+    EXPECT_FALSE(CheckWorld(w.world).empty()) << c.what;
   }
 }
 

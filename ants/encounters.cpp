@@ -1,7 +1,6 @@
 #include <cstdlib>
 
 #include "ants/ant.h"
-#include "world/world.h"
 
 namespace ants {
 
@@ -14,24 +13,24 @@ int Strength(const Ant& ant) {
 
 }  // namespace
 
-void Ant::Eat(uint8_t column, uint8_t row) {
+void Ant::Eat(Grid& grid, uint8_t column, uint8_t row) {
   if (energy >= 240) return;
-  world::CellCode code = world::MapCell(column, row);
+  world::CellCode code = grid.Code(column, row);
   if (code != world::kFood && code != world::kCorpse) return;
-  world::MoveCell(column, row, column, row, world::kEmpty, world::kEmptyColour, world::kEmptyGlyph);
+  grid.MoveCell(column, row, column, row, world::kEmpty, 0);
   energy = static_cast<uint8_t>(energy + (code == world::kFood ? 15 : 8));
 }
 
-void Ant::Mate(uint8_t column, uint8_t row) {
-  Ant& partner = *world::AntAt(column, row);
+void Ant::Mate(Grid& grid, uint8_t column, uint8_t row) {
+  Ant& partner = *grid.AntAt(column, row);
   if (energy <= 8 || partner.energy <= 6 || female != 0 || partner.female != 1) return;
   energy = static_cast<uint8_t>(energy - 4);
   partner.energy = static_cast<uint8_t>(partner.energy - 2);
   partner.female = 4;
 }
 
-void Ant::Fight(uint8_t column, uint8_t row) {
-  Ant& defender = *world::AntAt(column, row);
+void Ant::Fight(Grid& grid, uint8_t column, uint8_t row) {
+  Ant& defender = *grid.AntAt(column, row);
   int damage = Strength(*this) - Strength(defender) + 25;
   if (damage <= 0) return;
   defender.energy = defender.energy > damage ? static_cast<uint8_t>(defender.energy - damage) : 0;

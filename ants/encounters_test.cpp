@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ants/ant.h"
-#include "ants/test_world.h"
-#include "console/console.h"
-#include "world/world.h"
+#include "ants/population.h"
+#include "tests/support/test_world.h"
 
 namespace ants {
 namespace {
-
-using testing::BuildWorld;
-using testing::PlaceAnt;
 
 TEST(Eat, FoodAndCorpsesUpToTheLimit) {
   struct Case {
@@ -23,16 +18,15 @@ TEST(Eat, FoodAndCorpsesUpToTheLimit) {
       {'x', 240, 240, 'x'}, {'.', 10, 10, '.'},   {'z', 10, 10, 'z'},
   };
   for (const Case& c : cases) {
-    BuildWorld();
-    world::MapCell(11, 10) = c.code;
-    Ant& ant = PlaceAnt(10, 10, 1);
+    support::TestWorld w;
+    w.Set(11, 10, c.code);
+    Ant& ant = w.PlaceAnt(10, 10, 1);
     ant.energy = c.energy;
-    ant.Eat(11, 10);
+    ant.Eat(w.grid(), 11, 10);
     EXPECT_EQ(ant.energy, c.energyAfter) << c.code << int{c.energy};
-    EXPECT_EQ(world::MapCell(11, 10), c.codeAfter);
+    EXPECT_EQ(w.Code(11, 10), c.codeAfter);
     if (c.codeAfter == '.' && c.code != '.') {
-      EXPECT_EQ(console::testing::CellAt(11, 10).character, ' ');
-      EXPECT_EQ(console::testing::CellAt(11, 10).colour, 15);
+      EXPECT_EQ(w.ShownAt(11, 10), (support::Shown{'.', 0}));
     }
     EXPECT_EQ(std::pair(int{ant.x}, int{ant.y}), std::pair(10, 10));
   }
@@ -57,12 +51,12 @@ TEST(Mate, NeedsAStrongMaleAndAReadyFemale) {
       {"on a male", 9, 0, 7, 0, false},
   };
   for (const Case& c : cases) {
-    BuildWorld();
-    Ant& partner = PlaceAnt(11, 10, 1, c.partnerFemale);
+    support::TestWorld w;
+    Ant& partner = w.PlaceAnt(11, 10, 1, c.partnerFemale);
     partner.energy = c.partnerEnergy;
-    Ant& ant = PlaceAnt(10, 10, 1, c.maleFemale);
+    Ant& ant = w.PlaceAnt(10, 10, 1, c.maleFemale);
     ant.energy = c.maleEnergy;
-    ant.Mate(11, 10);
+    ant.Mate(w.grid(), 11, 10);
     EXPECT_EQ(ant.energy, c.mates ? 5 : c.maleEnergy) << c.what;
     EXPECT_EQ(partner.energy, c.mates ? 5 : c.partnerEnergy) << c.what;
     EXPECT_EQ(partner.female, c.mates ? 4 : c.partnerFemale) << c.what;
@@ -89,14 +83,14 @@ TEST(Fight, DamageIsTheStrengthDifferencePlus25) {
       {"huge damage stays in range", 254, 20, 1, 46, 0},
   };
   for (const Case& c : cases) {
-    BuildWorld();
-    Ant& defender = PlaceAnt(11, 10, 2);
+    support::TestWorld w;
+    Ant& defender = w.PlaceAnt(11, 10, 2);
     defender.energy = c.defenderEnergy;
     defender.age = c.defenderAge;
-    Ant& attacker = PlaceAnt(10, 10, 1);
+    Ant& attacker = w.PlaceAnt(10, 10, 1);
     attacker.energy = c.attackerEnergy;
     attacker.age = c.attackerAge;
-    attacker.Fight(11, 10);
+    attacker.Fight(w.grid(), 11, 10);
     EXPECT_EQ(defender.energy, c.defenderEnergyAfter) << c.what;
     EXPECT_EQ(attacker.energy, c.attackerEnergy) << c.what;
   }

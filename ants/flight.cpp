@@ -1,6 +1,4 @@
-#include "ants/ant.h"
 #include "ants/candidates.h"
-#include "world/world.h"
 
 namespace ants {
 
@@ -36,7 +34,7 @@ bool Open(uint8_t mark) {
 
 }  // namespace
 
-CandidateList FlightCells(const Ant& ant) {
+CandidateList FlightCells(const Grid& grid, const Ant& ant) {
   std::array<bool, 9> open{};  // by direction number 1..8
   for (std::size_t d = 0; d < kFlightDirections.size(); ++d) {
     Offset n = kFlightDirections[d].neighbour;
@@ -49,17 +47,17 @@ CandidateList FlightCells(const Ant& ant) {
       if (cell.onlyIfClosed != 0 && open[cell.onlyIfClosed]) continue;
       int column = ant.x + cell.offset.dx;
       int row = ant.y + cell.offset.dy;
-      if (!world::Blocked(column, row)) list.Add(column, row);
+      if (!grid.Blocked(column, row)) list.Add(column, row);
     }
   }
   return list;
 }
 
-void Ant::Flee() {
-  CandidateList list = FlightCells(*this);
+void Ant::Flee(Grid& grid, world::Random& random) {
+  CandidateList list = FlightCells(grid, *this);
   if (list.n == 0) return;
-  uint8_t k = DrawCandidate(list.n);
-  StepToward(list.column[k], list.row[k], fear);
+  uint8_t k = DrawCandidate(random, list.n);
+  StepToward(grid, list.column[k], list.row[k], fear);
 }
 
 }  // namespace ants

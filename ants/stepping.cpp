@@ -1,8 +1,6 @@
 #include <cstdlib>
 
-#include "ants/ant.h"
 #include "ants/candidates.h"
-#include "world/world.h"
 
 namespace ants {
 
@@ -29,23 +27,20 @@ StepChoice ChooseSteps(int dx, int dy) {
 
 }  // namespace
 
-void Ant::StepToward(uint8_t goalColumn, uint8_t goalRow, uint8_t urgency) {
+void Ant::StepToward(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency) {
   bool twoSteps = targetDistance > 2 && energy > 10 && std::abs(20 - age) < 10 && urgency > 24;
   uint8_t steps = twoSteps ? 2 : 1;
   for (uint8_t step = 0; step < steps; ++step) {
     StepChoice choice = ChooseSteps(goalColumn - x, goalRow - y);
     Offset taken = choice.preferred;
-    if (world::Blocked(x + taken.dx, y + taken.dy)) {
+    if (grid.Blocked(x + taken.dx, y + taken.dy)) {
       taken = choice.alternative;
-      if (world::Blocked(x + taken.dx, y + taken.dy)) continue;
+      if (grid.Blocked(x + taken.dx, y + taken.dy)) continue;
     }
     auto column = static_cast<uint8_t>(x + taken.dx);
     auto row = static_cast<uint8_t>(y + taken.dy);
     energy = static_cast<uint8_t>(energy - steps);
-    world::MoveCell(x, y, column, row, world::kAnt, world::SpeciesColour[species],
-                    world::kAntGlyph);
-    x = column;
-    y = row;
+    MoveTo(grid, column, row);
   }
 }
 

@@ -1,22 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "ants/ant.h"
-#include "ants/test_world.h"
-#include "console/console.h"
-#include "world/world.h"
+#include "ants/population.h"
+#include "tests/support/test_world.h"
 
 namespace ants {
 namespace {
 
-using testing::BuildWorld;
-using testing::PlaceAnt;
 using Cell = std::pair<int, int>;
 
 // An ant at (10, 10) that takes one step: targetDistance 1 rules out a second.
-Ant& StepOnce(int goalColumn, int goalRow) {
-  Ant& ant = PlaceAnt(10, 10, 1);
+Ant& StepOnce(support::TestWorld& w, int goalColumn, int goalRow) {
+  Ant& ant = w.PlaceAnt(10, 10, 1);
   ant.targetDistance = 1;
-  ant.StepToward(static_cast<uint8_t>(goalColumn), static_cast<uint8_t>(goalRow), 50);
+  ant.StepToward(w.grid(), static_cast<uint8_t>(goalColumn), static_cast<uint8_t>(goalRow), 50);
   return ant;
 }
 
@@ -36,20 +32,22 @@ TEST(StepToward, PrefersStraightUntilTheRatioFallsBelowTwo) {
       {{6, 10}, {-1, 0}, {-1, 1}},
   };
   for (const Case& c : cases) {
-    BuildWorld();
-    Ant& free = StepOnce(c.goal.first, c.goal.second);
-    EXPECT_EQ(Position(free), Cell(10 + c.preferred.first, 10 + c.preferred.second));
-    EXPECT_EQ(free.energy, 29);
-
-    BuildWorld();
-    world::MapCell(10 + c.preferred.first, 10 + c.preferred.second) = world::kWall;
-    Ant& aside = StepOnce(c.goal.first, c.goal.second);
-    EXPECT_EQ(Position(aside), Cell(10 + c.alternative.first, 10 + c.alternative.second));
-
-    BuildWorld();
-    world::MapCell(10 + c.preferred.first, 10 + c.preferred.second) = world::kWall;
-    PlaceAnt(10 + c.alternative.first, 10 + c.alternative.second, 2);
-    Ant& stuck = StepOnce(c.goal.first, c.goal.second);
+    {
+      support::TestWorld w;
+      Ant& free = StepOnce(w, c.goal.first, c.goal.second);
+      EXPECT_EQ(Position(free), Cell(10 + c.preferred.first, 10 + c.preferred.second));
+      EXPECT_EQ(free.energy, 29);
+    }
+    {
+      support::TestWorld w;
+      w.Set(10 + c.preferred.first, 10 + c.preferred.second, world::kWall);
+      Ant& aside = StepOnce(w, c.goal.first, c.goal.second);
+      EXPECT_EQ(Position(aside), Cell(10 + c.alternative.first, 10 + c.alternative.second));
+    }
+    support::TestWorld w;
+    w.Set(10 + c.preferred.first, 10 + c.preferred.second, world::kWall);
+    w.PlaceAnt(10 + c.alternative.first, 10 + c.alternative.second, 2);
+    Ant& stuck = StepOnce(w, c.goal.first, c.goal.second);
     EXPECT_EQ(Position(stuck), Cell(10, 10));
     EXPECT_EQ(stuck.energy, 30);
   }
@@ -77,69 +75,68 @@ TEST(StepToward, TakesTwoStepsOnlyWhenAllFourTestsPass) {
       {"energy 1, one step, dead", 1, 1, 5, 50, {11, 10}, 0},
   };
   for (const StepCountCase& c : cases) {
-    BuildWorld();
-    Ant& ant = PlaceAnt(10, 10, 1);
+    support::TestWorld w;
+    Ant& ant = w.PlaceAnt(10, 10, 1);
     ant.targetDistance = c.targetDistance;
     ant.energy = c.energy;
     ant.age = c.age;
-    ant.StepToward(20, 10, c.urgency);
+    ant.StepToward(w.grid(), 20, 10, c.urgency);
     EXPECT_EQ(Position(ant), c.end) << c.what;
     EXPECT_EQ(ant.energy, c.energyAfter) << c.what;
   }
 }
 
 TEST(StepToward, TwoStepsAreEachRecomputedFromTheNewCell) {
-  BuildWorld();
-  Ant& ant = PlaceAnt(10, 10, 1);
+  support::TestWorld w;
+  Ant& ant = w.PlaceAnt(10, 10, 1);
   ant.targetDistance = 5;
   ant.age = 20;
-  ant.StepToward(12, 13, 50);  // (+1, +1) to (11, 11), then (+1, +2): along the column
+  ant.StepToward(w.grid(), 12, 13, 50);  // (+1, +1) to (11, 11), then (+1, +2): along the column
   EXPECT_EQ(Position(ant), Cell(11, 12));
   EXPECT_EQ(ant.energy, 26);
 }
 
 TEST(StepToward, ABlockedFirstOfTwoStepsLeavesTheAntWhereItIs) {
-  BuildWorld();
-  world::MapCell(11, 10) = world::kWall;
-  world::MapCell(11, 11) = world::kWall;
-  Ant& ant = PlaceAnt(10, 10, 1);
+  support::TestWorld w;
+  w.Set(11, 10, world::kWall);
+  w.Set(11, 11, world::kWall);
+  Ant& ant = w.PlaceAnt(10, 10, 1);
   ant.targetDistance = 5;
   ant.age = 20;
-  ant.StepToward(20, 10, 50);
+  ant.StepToward(w.grid(), 20, 10, 50);
   EXPECT_EQ(Position(ant), Cell(10, 10));
   EXPECT_EQ(ant.energy, 30);
 }
 
 TEST(StepToward, CrossingFoodLosesItAndRedrawsBothCells) {
-  BuildWorld();
-  world::MapCell(11, 10) = world::kFood;
-  Ant& ant = PlaceAnt(10, 10, 2);
+  support::TestWorld w;
+  w.Set(11, 10, world::kFood);
+  Ant& ant = w.PlaceAnt(10, 10, 2);
   ant.targetDistance = 1;
-  ant.StepToward(20, 10, 10);
-  EXPECT_EQ(world::MapCell(11, 10), 'm');
-  EXPECT_EQ(world::AntAt(11, 10), &ant);
-  EXPECT_EQ(world::AntAt(10, 10), nullptr);
-  EXPECT_EQ(console::testing::CellAt(11, 10).colour, 1);
-  ant.StepToward(20, 10, 10);
-  EXPECT_EQ(world::MapCell(11, 10), '.');
-  EXPECT_EQ(console::testing::CellAt(11, 10).character, ' ');
-  EXPECT_EQ(console::testing::CellAt(11, 10).colour, 15);
+  ant.StepToward(w.grid(), 20, 10, 10);
+  EXPECT_EQ(w.Code(11, 10), 'm');
+  EXPECT_EQ(w.grid().AntAt(11, 10), &ant);
+  EXPECT_EQ(w.grid().AntAt(10, 10), nullptr);
+  EXPECT_EQ(w.ShownAt(11, 10), (support::Shown{'m', 2}));
+  ant.StepToward(w.grid(), 20, 10, 10);
+  EXPECT_EQ(w.Code(11, 10), '.');
+  EXPECT_EQ(w.ShownAt(11, 10), (support::Shown{'.', 0}));
 }
 
 // A zero difference counts as positive, so the alternative of a straight step along the last
 // row or column points off the grid; on a map without the wall border it counts as blocked.
 TEST(StepToward, TreatsCellsOffTheGridAsBlocked) {
-  BuildWorld();
-  world::MapCell(11, 49) = world::kWall;
-  Ant& bottom = PlaceAnt(10, 49, 1);
+  support::TestWorld w;
+  w.Set(11, 49, world::kWall);
+  Ant& bottom = w.PlaceAnt(10, 49, 1);
   bottom.targetDistance = 1;
-  bottom.StepToward(15, 49, 50);
+  bottom.StepToward(w.grid(), 15, 49, 50);
   EXPECT_EQ(Position(bottom), Cell(10, 49));
 
-  world::MapCell(79, 9) = world::kWall;
-  Ant& right = PlaceAnt(79, 10, 1);
+  w.Set(79, 9, world::kWall);
+  Ant& right = w.PlaceAnt(79, 10, 1);
   right.targetDistance = 1;
-  right.StepToward(79, 5, 50);
+  right.StepToward(w.grid(), 79, 5, 50);
   EXPECT_EQ(Position(right), Cell(79, 10));
   EXPECT_EQ(right.energy, 30);
 }

@@ -1,8 +1,11 @@
 // The worlds the benchmarks run on, rebuilt from fixed seeds so that every run times the same
-// work, in a scratch folder of their own since the program's files live in the current folder.
+// work; the turn log goes to a real file in a scratch folder of their own.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+
+#include "driver/simulation.h"
 
 namespace bench {
 
@@ -12,10 +15,12 @@ enum class WorldKind {
   Generated,  // the map the program makes when mapa.txt is missing
 };
 
-// A fresh headless console, the world of that kind with its population, and an empty turn log.
-void BuildBenchWorld(WorldKind kind);
+// A simulation of that kind with its population and an empty turn log, as a headless run
+// starts it: no pause, and no picture unless an observer is given.
+std::unique_ptr<driver::Simulation> BuildBenchWorld(WorldKind kind,
+                                                    world::GridObserver* observer = nullptr);
 
 // The ants whose energy is not 0: those the next turn perceives, logs and acts.
-std::size_t LivingAnts();
+std::size_t LivingAnts(const driver::Simulation& simulation);
 
 }  // namespace bench

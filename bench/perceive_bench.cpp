@@ -1,24 +1,24 @@
 // Perception of every living ant of a world, once per iteration, with nothing else running.
 #include <benchmark/benchmark.h>
 
-#include "ants/ant.h"
 #include "bench/bench_world.h"
+#include "perception/perception.h"
 
 namespace bench {
 namespace {
 
 void PerceiveEveryAnt(benchmark::State& state, WorldKind kind) {
-  BuildBenchWorld(kind);
+  std::unique_ptr<driver::Simulation> simulation = BuildBenchWorld(kind);
+  const ants::World& world = simulation->World();
   std::size_t perceived = 0;
   for (auto _ : state) {
-    for (ants::AntNode* node = ants::Population.get(); node != nullptr; node = node->next.get()) {
-      node->ant->Perceive();
-      benchmark::DoNotOptimize(node->ant->will);
-    }
-    perceived += LivingAnts();
+    world.population.ForEach([&](const ants::Ant& ant) {
+      benchmark::DoNotOptimize(perception::Perceive(world.grid, ant));
+    });
+    perceived += LivingAnts(*simulation);
   }
   state.SetItemsProcessed(static_cast<int64_t>(perceived));
-  state.counters["ants"] = static_cast<double>(LivingAnts());
+  state.counters["ants"] = static_cast<double>(LivingAnts(*simulation));
   state.counters["per_ant"] = benchmark::Counter(
       static_cast<double>(perceived), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

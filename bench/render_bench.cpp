@@ -8,7 +8,7 @@
 #include "bench/bench_world.h"
 #include "console/console_state.h"
 #include "console/renderer.h"
-#include "driver/driver.h"
+#include "driver/screen_painter.h"
 
 namespace bench {
 namespace {
@@ -37,17 +37,24 @@ void RenderTurns(benchmark::State& state, WorldKind kind) {
   double bytes = 0;
   double changed = 0;
   int turnsLeft = 0;
+  driver::ScreenPainter painter;
+  std::unique_ptr<driver::Simulation> simulation;
   for (auto _ : state) {
     state.PauseTiming();
     if (turnsLeft == 0) {
-      BuildBenchWorld(kind);
+      console::testing::Reset();
+      console::SelectBackEnd(console::BackEnd::Headless);
+      console::OpenConsole();
+      simulation.reset();
+      simulation = BuildBenchWorld(kind, &painter);
+      driver::RedrawWorld(simulation->World().grid);
       shown = console::ShownScreen{};
       out.clear();
       console::RenderScreen(console::virtualScreen.cells, shown, out);
       turnsLeft = kTurnsPerWorld;
     }
     --turnsLeft;
-    driver::RunTurn();
+    simulation->RunTurn();
     changed += ChangedCells(shown);
     out.clear();
     state.ResumeTiming();

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_world.h"
-#include "driver/driver.h"
 
 namespace bench {
 namespace {
@@ -14,16 +13,18 @@ constexpr int kTurnsPerWorld = 10;
 void RunTurns(benchmark::State& state, WorldKind kind) {
   std::size_t antTurns = 0;
   int turnsLeft = 0;
+  std::unique_ptr<driver::Simulation> simulation;
   for (auto _ : state) {
     state.PauseTiming();
     if (turnsLeft == 0) {
-      BuildBenchWorld(kind);
+      simulation.reset();
+      simulation = BuildBenchWorld(kind);
       turnsLeft = kTurnsPerWorld;
     }
     --turnsLeft;
-    antTurns += LivingAnts();
+    antTurns += LivingAnts(*simulation);
     state.ResumeTiming();
-    driver::RunTurn();
+    simulation->RunTurn();
   }
   state.SetItemsProcessed(static_cast<int64_t>(antTurns));
   state.counters["ants_per_turn"] =

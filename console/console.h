@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -78,17 +77,9 @@ void WaitForEnter();
 // Returns after that time without busy waiting; keys pressed meanwhile stay queued.
 void Pause(uint16_t milliseconds);
 
-// Random numbers. The generator is std::mt19937 seeded with the 32-bit seed, and RandomBelow
-// multiplies a draw by n, keeps the high 32 bits, and draws again only while the low 32 bits
-// fall below 2^32 mod n, so a run can be repeated from its seed. When the run ends, after the
-// terminal is given back, the seed goes to standard error as "tarvolin: seed N" (not when no
-// seed was ever set).
-// Makes SeedRandomFromClock use this seed instead of the clock (the --seed option).
-void FixSeed(uint32_t seed);
-void SeedRandomFromClock();
-uint32_t UsedSeed();
-// Uniform integer 0..n-1; n = 0 returns 0 and takes no draw.
-uint16_t RandomBelow(uint16_t n);
+// The seed of the run. When the program ends, after the terminal is given back, the seed goes to
+// standard error as "tarvolin: seed N" (not when no seed was ever announced).
+void AnnounceSeed(uint32_t seed);
 
 char UpperCase(char character);
 
@@ -132,30 +123,36 @@ void ReleaseBlock(std::unique_ptr<T>& block) {
   block.reset();
 }
 
-// A named sequential text file, read in lines or written in lines ending CR LF. Writes are
+// A named sequential text file, read in chunks or written in lines ending CR LF. Writes are
 // buffered; text reaches the file on FlushFile and CloseFile.
 struct TextFile {
   std::string name;
   int descriptor = -1;
   std::string buffer;
-  std::size_t readPosition = 0;
-  bool endOfText = false;
   bool writing = false;
-  // Files are numbered 1, 2, ... in the order they are opened or created; the run-time error
-  // report names a file by this number.
+  // The run-time error report names a file by this number (see FileNumbers).
   uint16_t number = 0;
-  // Removed when a write or the close fails, so that no half-written file is left to be read.
-  bool removeIfUnfinished = false;
+  // While a replacement is written: the temporary file that CloseFile renames to `name`, and that
+  // a failed write or close removes, so that `name` is always whole or as it was.
+  std::string temporaryName;
 };
 
-// Opens an existing regular file; failure (missing, unreadable, a folder, a pipe, a device)
-// returns false, never stops.
-bool OpenForReading(TextFile& file, std::string_view name);
+// Files are numbered 1, 2, ... in the order a run opens or creates them.
+struct FileNumbers {
+  uint16_t opened = 0;
+};
+
+// Opens an existing regular file. False only when there is nothing of that name; a name that
+// exists but cannot be opened, or is not a regular file (a folder, a pipe, a device), is the
+// fatal stop with the report of what failed.
+bool OpenForReading(TextFile& file, std::string_view name, FileNumbers& numbers);
 // Creates the file, or empties an existing one, for writing.
-void CreateForWriting(TextFile& file, std::string_view name);
-// Up to a CR (a LF right after it is skipped; a lone LF is an ordinary character); at most 255
-// characters kept, the rest of the line skipped. Byte 26 or the end ends the text: then "".
-std::string ReadLine(TextFile& file);
+void CreateForWriting(TextFile& file, std::string_view name, FileNumbers& numbers);
+// Writes a new file that takes the name only when CloseFile succeeds: the text goes to a
+// temporary file in the same folder, renamed to `name` at the close.
+void CreateReplacement(TextFile& file, std::string_view name, FileNumbers& numbers);
+// The next bytes of the file, at most a buffer's worth; empty at the end of the file.
+std::string_view ReadChunk(TextFile& file);
 void WriteText(TextFile& file, std::string_view text);
 void WriteChar(TextFile& file, char character);
 void WriteNumber(TextFile& file, unsigned value);
@@ -172,15 +169,13 @@ struct Cell {
   uint8_t colour;
 };
 
-// Back to the state before OpenConsole: headless, blank screen, no keys, clock seeding.
+// Back to the state before OpenConsole: headless, blank screen, no keys, no seed.
 void Reset();
 void QueueKeys(std::string_view keys);
 Cell CellAt(uint8_t column, uint8_t row);
 uint8_t CursorColumn();
 uint8_t CursorRow();
 uint8_t CurrentColour();
-// RandomBelow returns these values in turn (each must be below its n) instead of drawing.
-void ScriptRandom(std::initializer_list<uint16_t> values);
 
 }  // namespace testing
 

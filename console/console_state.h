@@ -75,7 +75,7 @@ void QueueKeyCodes(std::string_view keys);
 bool KeysQueued();
 
 void ResetKeyboard();
-void ResetRandom();
+void ResetSeedLine();
 void ResetStop();
 
 // Sends every byte, retrying short writes and EINTR; false with errno set on failure.

@@ -39,7 +39,7 @@ TEST_F(StopTest, RunTimeErrorExitsWithItsNumberAndNamesTheCause) {
 }
 
 TEST_F(StopTest, TheSeedIsReportedLastWhenOneWasSet) {
-  FixSeed(1234567890);
+  AnnounceSeed(1234567890);
   EXPECT_EXIT(RunTimeError(kWriteError, "zazn.txt", ENOSPC), ::testing::ExitedWithCode(kWriteError),
               "No space left on device\ntarvolin: seed 1234567890\n$");
   EXPECT_EXIT(ExitProgram(0), ::testing::ExitedWithCode(0), "^tarvolin: seed 1234567890\n$");
@@ -111,7 +111,8 @@ TEST_F(StopTest, KeyboardBreakLeavesBufferedFileTextUnwritten) {
   EXPECT_EXIT(
       {
         TextFile log;
-        CreateForWriting(log, path);
+        FileNumbers numbers;
+        CreateForWriting(log, path, numbers);
         WriteText(log, "flushed");
         FlushFile(log);
         WriteText(log, "partial turn");

@@ -138,7 +138,7 @@ void Reset() {
   breakRequested = 0;
   ResetScreen();
   ResetKeyboard();
-  ResetRandom();
+  ResetSeedLine();
   ResetStop();
 }
 

@@ -1,5 +1,5 @@
-// Sequential text files: lines read up to CR, written with CR LF, writes buffered until the
-// caller flushes or closes.
+// Sequential text files: read in chunks, written in lines ending CR LF, writes buffered until
+// the caller flushes or closes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,53 +14,39 @@ namespace console {
 namespace {
 
 constexpr std::size_t kReadChunk = 16384;
-constexpr std::size_t kLongestLine = 255;
-constexpr int kCarriageReturn = 13;
-constexpr int kLineFeed = 10;
-constexpr int kEndOfTextMark = 26;
-constexpr int kEndOfFile = -1;
 
-uint16_t filesOpened = 0;
-
-void StartFile(TextFile& file, std::string_view name, int descriptor, bool writing) {
+void StartFile(TextFile& file, std::string_view name, int descriptor, bool writing,
+               FileNumbers& numbers) {
   file.name = std::string(name);
   file.descriptor = descriptor;
   file.buffer.clear();
-  file.readPosition = 0;
-  file.endOfText = false;
   file.writing = writing;
-  file.removeIfUnfinished = false;
-  file.number = ++filesOpened;
+  file.temporaryName.clear();
+  file.number = ++numbers.opened;
 }
 
-[[noreturn]] void StopOnFile(const TextFile& file, Operation operation, int osError) {
+void RemoveTemporary(TextFile& file) {
+  if (!file.temporaryName.empty()) ::unlink(file.temporaryName.c_str());
+  file.temporaryName.clear();
+}
+
+[[noreturn]] void StopOnFile(TextFile& file, Operation operation, int osError) {
   bool reading = operation == Operation::ReadFile;
-  if (file.removeIfUnfinished) ::unlink(file.name.c_str());
+  RemoveTemporary(file);
   StopWithReport(ErrorNumberForOsError(osError, reading), operation, file.number, file.name,
                  osError);
 }
 
-bool Refill(TextFile& file) {
-  file.buffer.resize(kReadChunk);
-  ssize_t got;
-  do {
-    got = ::read(file.descriptor, file.buffer.data(), kReadChunk);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) StopOnFile(file, Operation::ReadFile, errno);
-  file.buffer.resize(static_cast<std::size_t>(got));
-  file.readPosition = 0;
-  return got > 0;
+[[noreturn]] void StopOnCreate(TextFile& file, int osError) {
+  // With O_CREAT a missing file is made, so ENOENT means a folder on the path is missing.
+  int errorNumber = osError == ENOENT ? kNoSuchDirectory : ErrorNumberForOsError(osError, false);
+  StopWithReport(errorNumber, Operation::CreateFile, file.number, file.name, osError);
 }
 
-int PeekByte(TextFile& file) {
-  if (file.readPosition == file.buffer.size() && !Refill(file)) return kEndOfFile;
-  return static_cast<uint8_t>(file.buffer[file.readPosition]);
-}
-
-int NextByte(TextFile& file) {
-  int byte = PeekByte(file);
-  if (byte != kEndOfFile) ++file.readPosition;
-  return byte;
+// Whether anything, even a symbolic link that leads nowhere, stands under the name.
+bool NameTaken(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
 }
 
 bool ClearNonBlocking(int descriptor) {
@@ -94,50 +80,62 @@ int ErrorNumberForOsError(int osError, bool reading) {
   }
 }
 
-// Only a regular file is read: a folder, a pipe or a device such as /dev/zero, which would block
-// the open or never end a line, cannot be opened for reading. Opening without blocking keeps a
-// pipe with no writer from holding the program up before that test.
-bool OpenForReading(TextFile& file, std::string_view name) {
+// Only a regular file is read: a folder, a pipe or a device such as /dev/zero would block the open
+// or never end. Opening without blocking keeps a pipe with no writer from holding the program up
+// before that test.
+bool OpenForReading(TextFile& file, std::string_view name, FileNumbers& numbers) {
   std::string path(name);
   int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return false;
+  if (descriptor < 0 && errno == ENOENT && !NameTaken(path)) return false;
+  uint16_t number = static_cast<uint16_t>(numbers.opened + 1);
+  if (descriptor < 0) {
+    StopWithReport(ErrorNumberForOsError(errno, true), Operation::ReadFile, number, name, errno);
+  }
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(descriptor);
-    return false;
+    StopWithReport(kAccessDenied, Operation::ReadFile, number, name, 0, "not a regular file");
   }
-  StartFile(file, name, descriptor, false);
+  StartFile(file, name, descriptor, false, numbers);
   return true;
 }
 
 // A pipe of that name with no reader fails at once instead of blocking the program; with a
 // reader (someone watching the log live) it is written with blocking writes, as a file is.
-void CreateForWriting(TextFile& file, std::string_view name) {
+void CreateForWriting(TextFile& file, std::string_view name, FileNumbers& numbers) {
   std::string path(name);
   int descriptor =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  StartFile(file, name, descriptor, true);
+  StartFile(file, name, descriptor, true, numbers);
   if (descriptor >= 0 && ClearNonBlocking(descriptor)) return;
-  int osError = errno;
-  // With O_CREAT a missing file is made, so ENOENT means a folder on the path is missing.
-  int errorNumber = osError == ENOENT ? kNoSuchDirectory : ErrorNumberForOsError(osError, false);
-  StopWithReport(errorNumber, Operation::CreateFile, file.number, file.name, osError);
+  StopOnCreate(file, errno);
 }
 
-std::string ReadLine(TextFile& file) {
-  std::string line;
-  while (!file.endOfText) {
-    int byte = NextByte(file);
-    if (byte == kEndOfFile || byte == kEndOfTextMark) {
-      file.endOfText = true;
-    } else if (byte == kCarriageReturn) {
-      if (PeekByte(file) == kLineFeed) ++file.readPosition;
-      break;
-    } else if (line.size() < kLongestLine) {
-      line.push_back(static_cast<char>(byte));
+// The temporary name is the target's with the process number and a count after it; O_EXCL makes
+// sure no file of anybody else's is taken over.
+void CreateReplacement(TextFile& file, std::string_view name, FileNumbers& numbers) {
+  StartFile(file, name, -1, true, numbers);
+  for (int attempt = 0; file.descriptor < 0; ++attempt) {
+    std::string temporary = std::string(name) + "." + std::to_string(::getpid()) + "-" +
+                            std::to_string(attempt) + ".tmp";
+    file.descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.descriptor >= 0) {
+      file.temporaryName = temporary;
+    } else if (errno != EEXIST || attempt == 100) {
+      StopOnCreate(file, errno);
     }
   }
-  return line;
+}
+
+std::string_view ReadChunk(TextFile& file) {
+  file.buffer.resize(kReadChunk);
+  ssize_t got;
+  do {
+    got = ::read(file.descriptor, file.buffer.data(), kReadChunk);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) StopOnFile(file, Operation::ReadFile, errno);
+  file.buffer.resize(static_cast<std::size_t>(got));
+  return file.buffer;
 }
 
 void WriteText(TextFile& file, std::string_view text) {
@@ -171,6 +169,8 @@ void FlushFile(TextFile& file) {
   file.buffer.clear();
 }
 
+// A replacement takes its name only once all of it is written, so a run stopped at any point
+// leaves the name whole or as it was.
 void CloseFile(TextFile& file) {
   FlushFile(file);
   // EINTR from close still releases the descriptor on this system; retrying could close
@@ -179,9 +179,13 @@ void CloseFile(TextFile& file) {
     StopOnFile(file, Operation::CloseFile, errno);
   }
   file.descriptor = -1;
+  if (!file.temporaryName.empty()) {
+    if (::rename(file.temporaryName.c_str(), file.name.c_str()) != 0) {
+      StopOnFile(file, Operation::CloseFile, errno);
+    }
+    file.temporaryName.clear();
+  }
   file.buffer.clear();
-  file.readPosition = 0;
-  file.endOfText = true;
   file.writing = false;
 }
 

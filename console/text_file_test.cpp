@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,55 +48,67 @@ class TextFileTest : public ::testing::Test {
   }
 
   std::string folder_;
+  FileNumbers numbers;
 };
 
-TEST_F(TextFileTest, ReadLineFollowsTheLineRules) {
-  const std::string x300(300, 'x');
-  const std::string longFirstLine(16383, 'y');
-  struct Case {
-    const char* name;
-    std::string contents;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
-      {"CR LF", "ab\r\ncd\r\n", {"ab", "cd", ""}},
-      {"CR only", "ab\rcd\r", {"ab", "cd", ""}},
-      {"lone LF is a character", "a\nb\r\nc", {"a\nb", "c", ""}},
-      {"LF CR", "a\n\rb", {"a\n", "b", ""}},
-      {"empty lines", "\r\n\r\nz\r\n", {"", "", "z", ""}},
-      {"last line without CR", "ab\r\ncd", {"ab", "cd", ""}},
-      {"300 characters", x300 + "\r\nnext\r\n", {x300.substr(0, 255), "next", ""}},
-      {"byte 26 ends the text",
-       "ab\r\ncd\x1a"
-       "ef\r\ngh\r\n",
-       {"ab", "cd", "", ""}},
-      {"byte 26 first",
-       "\x1a"
-       "ab\r\n",
-       {"", ""}},
-      {"empty file", "", {"", ""}},
-      {"CR LF across the read buffer",
-       longFirstLine + "\r\nz\r\n",
-       {longFirstLine.substr(0, 255), "z", ""}},
-  };
-  for (const Case& c : cases) {
-    std::string path = Make("in.txt", c.contents);
-    TextFile file;
-    ASSERT_TRUE(OpenForReading(file, path)) << c.name;
-    for (const std::string& expected : c.lines) EXPECT_EQ(ReadLine(file), expected) << c.name;
-    EXPECT_TRUE(file.endOfText) << c.name;
-    EXPECT_EQ(ReadLine(file), "") << c.name << ": reading past the end";
-    CloseFile(file);
-  }
+// Everything that ReadChunk gives, up to the end of the file.
+std::string ReadAll(TextFile& file) {
+  std::string bytes;
+  for (std::string_view chunk; !(chunk = ReadChunk(file)).empty();) bytes += chunk;
+  return bytes;
 }
 
-TEST_F(TextFileTest, OpenForReadingFailsWithoutStopping) {
+TEST_F(TextFileTest, ChunksReadBackEveryByteOfTheFile) {
+  std::string bytes(40000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 256);
+  std::string path = Make("in.txt", bytes);
   TextFile file;
-  EXPECT_FALSE(OpenForReading(file, PathOf("missing.txt")));
-  EXPECT_FALSE(OpenForReading(file, folder_)) << "a folder is not a text file";
-  EXPECT_FALSE(OpenForReading(file, "/dev/zero")) << "a device would never end a line";
+  FileNumbers numbers;
+  ASSERT_TRUE(OpenForReading(file, path, numbers));
+  EXPECT_EQ(ReadAll(file), bytes);
+  EXPECT_EQ(ReadChunk(file), "") << "the end stays the end";
+  CloseFile(file);
+}
+
+TEST_F(TextFileTest, OnlyANameWithNothingUnderItIsMissing) {
+  TextFile file;
+  FileNumbers numbers;
+  EXPECT_FALSE(OpenForReading(file, PathOf("missing.txt"), numbers));
+  EXPECT_EQ(numbers.opened, 0) << "a missing file takes no number";
+}
+
+// A name that exists is never taken for missing, so that the caller never writes over it.
+TEST_F(TextFileTest, ANameThatExistsButCannotBeReadStopsTheRun) {
   ASSERT_EQ(::mkfifo(PathOf("pipe").c_str(), 0600), 0);
-  EXPECT_FALSE(OpenForReading(file, PathOf("pipe"))) << "a pipe without a writer must not block";
+  ASSERT_EQ(::symlink("nowhere", PathOf("dangling").c_str()), 0);
+  ASSERT_EQ(::symlink("loop", PathOf("loop").c_str()), 0);
+  Make("write-only", "zzz");
+  ASSERT_EQ(::chmod(PathOf("write-only").c_str(), 0200), 0);
+  struct Case {
+    std::string path;
+    int errorNumber;
+    const char* pattern;
+  };
+  const Case cases[] = {
+      {folder_, kAccessDenied, "Runtime error 005 at 0002:0001\\.\n.*not a regular file"},
+      {"/dev/zero", kAccessDenied, "Runtime error 005 at 0002:0001\\."},
+      {PathOf("pipe"), kAccessDenied, "Runtime error 005 at 0002:0001\\."},
+      {PathOf("dangling"), kNoSuchFile, "Runtime error 002 at 0002:0001\\."},
+      {PathOf("loop"), kReadError, "Runtime error 100 at 0002:0001\\..*symbolic links"},
+  };
+  for (const Case& c : cases) {
+    TextFile file;
+    FileNumbers numbers;
+    EXPECT_EXIT(OpenForReading(file, c.path, numbers), ::testing::ExitedWithCode(c.errorNumber),
+                c.pattern)
+        << c.path;
+  }
+  if (::geteuid() != 0) {  // root reads whatever the mode says
+    TextFile file;
+    FileNumbers numbers;
+    EXPECT_EXIT(OpenForReading(file, PathOf("write-only"), numbers),
+                ::testing::ExitedWithCode(kAccessDenied), "Runtime error 005 at 0002:0001");
+  }
 }
 
 // Writing is limited to `limit` bytes per file in the child that runs `body`, as a full disk
@@ -115,7 +128,7 @@ TEST_F(TextFileTest, AWriteCutShortIsTakenBackToTheLastWholeFlush) {
   EXPECT_EXIT(WithFileSizeLimit(100,
                                 [&] {
                                   TextFile file;
-                                  CreateForWriting(file, path);
+                                  CreateForWriting(file, path, numbers);
                                   WriteText(file, std::string(60, 'a'));
                                   FlushFile(file);
                                   WriteText(file, std::string(80, 'b'));
@@ -125,33 +138,51 @@ TEST_F(TextFileTest, AWriteCutShortIsTakenBackToTheLastWholeFlush) {
   EXPECT_EQ(Contents(path), std::string(60, 'a'));
 }
 
-TEST_F(TextFileTest, AnUnfinishedFileMarkedSoIsRemoved) {
-  const std::string path = PathOf("mapa.txt");
+TEST_F(TextFileTest, AReplacementCutShortLeavesTheOldFileAndNoTemporaryOne) {
+  const std::string path = Make("mapa.txt", "the old map");
   EXPECT_EXIT(WithFileSizeLimit(1000,
                                 [&] {
                                   TextFile file;
-                                  CreateForWriting(file, path);
-                                  file.removeIfUnfinished = true;
+                                  FileNumbers numbers;
+                                  CreateReplacement(file, path, numbers);
                                   WriteText(file, std::string(3969, 'z'));
                                   CloseFile(file);
                                 }),
-              ::testing::ExitedWithCode(kWriteError), "Runtime error 101 at 0003:");
-  TextFile leftOver;
-  EXPECT_FALSE(OpenForReading(leftOver, path));
+              ::testing::ExitedWithCode(kWriteError), "Runtime error 101 at 0003:0001");
+  EXPECT_EQ(Contents(path), "the old map");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(TextFileTest, AReplacementTakesTheNameOnlyAtTheClose) {
+  const std::string path = PathOf("mapa.txt");
+  TextFile file;
+  FileNumbers numbers;
+  CreateReplacement(file, path, numbers);
+  WriteText(file, "zzz");
+  EndLine(file);
+  FlushFile(file);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  CloseFile(file);
+  EXPECT_EQ(Contents(path), "zzz\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(TextFileTest, APipeWithoutAReaderStopsTheRunInsteadOfBlockingIt) {
   const std::string path = PathOf("zazn.txt");
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   TextFile file;
-  EXPECT_EXIT(CreateForWriting(file, path), ::testing::ExitedWithCode(kWriteError),
+  EXPECT_EXIT(CreateForWriting(file, path, numbers), ::testing::ExitedWithCode(kWriteError),
               "Runtime error 101 at 0001:");
 }
 
 TEST_F(TextFileTest, WritesReachTheFileOnlyWhenFlushedOrClosed) {
   std::string path = Make("out.txt", "old contents that must go");
   TextFile file;
-  CreateForWriting(file, path);
+  CreateForWriting(file, path, numbers);
   EXPECT_EQ(Contents(path), "") << "an existing file is emptied";
   WriteText(file, "turn ");
   WriteNumber(file, 0);
@@ -171,33 +202,43 @@ TEST_F(TextFileTest, WritesReachTheFileOnlyWhenFlushedOrClosed) {
 TEST_F(TextFileTest, WrittenLinesReadBackUnchanged) {
   std::string path = PathOf("round.txt");
   TextFile out;
-  CreateForWriting(out, path);
+  CreateForWriting(out, path, numbers);
   const std::string lines[] = {"zzzz", "", "..jm..x", std::string(255, 'z')};
   for (const std::string& line : lines) {
     WriteText(out, line);
     EndLine(out);
   }
   CloseFile(out);
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\r\n";
   TextFile in;
-  ASSERT_TRUE(OpenForReading(in, path));
-  for (const std::string& line : lines) EXPECT_EQ(ReadLine(in), line);
+  ASSERT_TRUE(OpenForReading(in, path, numbers));
+  EXPECT_EQ(ReadAll(in), expected);
   CloseFile(in);
 }
 
-TEST_F(TextFileTest, FilesAreNumberedInOpeningOrder) {
+TEST_F(TextFileTest, FilesAreNumberedInOpeningOrderByTheirOwnCount) {
+  FileNumbers numbers;
+  FileNumbers otherRun;
   TextFile first;
   TextFile second;
-  CreateForWriting(first, PathOf("a.txt"));
-  ASSERT_TRUE(OpenForReading(second, PathOf("a.txt")));
-  EXPECT_EQ(second.number, first.number + 1);
+  TextFile third;
+  CreateForWriting(first, PathOf("a.txt"), numbers);
+  ASSERT_TRUE(OpenForReading(second, PathOf("a.txt"), numbers));
+  CreateForWriting(third, PathOf("b.txt"), otherRun);
+  EXPECT_EQ(first.number, 1);
+  EXPECT_EQ(second.number, 2);
+  EXPECT_EQ(third.number, 1);
   CloseFile(first);
   CloseFile(second);
+  CloseFile(third);
 }
 
 TEST(TextFileDeathTest, AFailedWriteStopsWithErrorOneHundredOne) {
   testing::Reset();
   TextFile file;
-  CreateForWriting(file, "/dev/full");
+  FileNumbers numbers;
+  CreateForWriting(file, "/dev/full", numbers);
   WriteText(file, "zazn");
   EndLine(file);
   EXPECT_EXIT(FlushFile(file), ::testing::ExitedWithCode(kWriteError),
@@ -207,7 +248,8 @@ TEST(TextFileDeathTest, AFailedWriteStopsWithErrorOneHundredOne) {
 TEST(TextFileDeathTest, AFailedCloseFlushStopsToo) {
   testing::Reset();
   TextFile file;
-  CreateForWriting(file, "/dev/full");
+  FileNumbers numbers;
+  CreateForWriting(file, "/dev/full", numbers);
   WriteChar(file, 'x');
   EXPECT_EXIT(CloseFile(file), ::testing::ExitedWithCode(kWriteError),
               "Runtime error 101 at 0003:");
@@ -232,7 +274,9 @@ TEST(TextFileDeathTest, FailedCreatesStopWithTheirErrorNumbers) {
   };
   for (const Case& c : cases) {
     TextFile file;
-    EXPECT_EXIT(CreateForWriting(file, c.path), ::testing::ExitedWithCode(c.errorNumber), c.pattern)
+    FileNumbers numbers;
+    EXPECT_EXIT(CreateForWriting(file, c.path, numbers), ::testing::ExitedWithCode(c.errorNumber),
+                c.pattern)
         << c.path;
   }
   std::string command = "rm -rf '" + folder + "'";
@@ -242,10 +286,11 @@ TEST(TextFileDeathTest, FailedCreatesStopWithTheirErrorNumbers) {
 TEST_F(TextFileTest, AFailedReadStopsWithErrorOneHundred) {
   const std::string path = Make("mapa.txt", "zzz\r\n");
   TextFile file;
-  ASSERT_TRUE(OpenForReading(file, path));
+  FileNumbers numbers;
+  ASSERT_TRUE(OpenForReading(file, path, numbers));
   ::close(file.descriptor);
   file.descriptor = ::open("/dev/null", O_WRONLY);
-  EXPECT_EXIT(ReadLine(file), ::testing::ExitedWithCode(kReadError),
+  EXPECT_EXIT(ReadChunk(file), ::testing::ExitedWithCode(kReadError),
               "Runtime error 100 at 0002:[0-9A-F]{4}\\.\n.*mapa.txt: Bad file descriptor");
 }
 

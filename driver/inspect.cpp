@@ -1,42 +1,54 @@
+#include "driver/inspect.h"
+
 #include "console/console.h"
 #include "driver/ant_state_text.h"
-#include "driver/driver.h"
-#include "world/world.h"
 
 namespace driver {
-
-char LastKey = 0;
-uint8_t CursorX = 0;
-uint8_t CursorY = 0;
-
 namespace {
 
-void MoveInspectCursor(char key) {
+// Every entry to the mode starts the cursor here.
+constexpr uint8_t kCursorStartColumn = 49;
+constexpr uint8_t kCursorStartRow = 49;
+
+struct InspectCursor {
+  uint8_t column = kCursorStartColumn;
+  uint8_t row = kCursorStartRow;
+};
+
+// One key press: a key without a character comes as 0 followed by its scan code, which is read
+// with it.
+char ReadKeyPress() {
+  char key = console::GetKey();
+  if (key == 0) console::GetKey();
+  return key;
+}
+
+void MoveInspectCursor(InspectCursor& cursor, char key) {
   switch (key) {
     case 'w':
-      if (CursorY <= 1) return;
-      --CursorY;
+      if (cursor.row <= 1) return;
+      --cursor.row;
       break;
     case 'a':
-      if (CursorX <= 1) return;
-      --CursorX;
+      if (cursor.column <= 1) return;
+      --cursor.column;
       break;
     case 'd':
-      if (CursorX >= world::kColumns) return;
-      ++CursorX;
+      if (cursor.column >= world::kColumns) return;
+      ++cursor.column;
       break;
     case 'x':
-      if (CursorY >= world::kRows) return;
-      ++CursorY;
+      if (cursor.row >= world::kRows) return;
+      ++cursor.row;
       break;
     default:
       return;
   }
-  console::PlaceCursor(CursorX, CursorY);
+  console::PlaceCursor(cursor.column, cursor.row);
 }
 
-void ShowInfoLine() {
-  const ants::Ant* ant = world::AntAt(CursorX, CursorY);
+void ShowInfoLine(const ants::Grid& grid, const InspectCursor& cursor) {
+  const ants::Ant* ant = grid.AntAt(cursor.column, cursor.row);
   if (ant == nullptr) return;
   console::PlaceCursor(1, 1);
   console::SetTextColour(6);
@@ -50,23 +62,23 @@ bool InspectKey(char key) {
 
 }  // namespace
 
-void InspectMode() {
+char InspectMode(const ants::Grid& grid) {
   console::PlaceCursor(35, 49);
-  CursorX = 49;
-  CursorY = 49;
+  InspectCursor cursor;
   console::SetTextColour(4);
   console::WriteText("-> Quit(q)? <-");
   // The key that stopped the run only opens the mode.
-  LastKey = console::GetKey();
-  LastKey = console::GetKey();
-  while (InspectKey(LastKey)) {
-    if (LastKey == 'i') {
-      ShowInfoLine();
+  ReadKeyPress();
+  char key = ReadKeyPress();
+  while (InspectKey(key)) {
+    if (key == 'i') {
+      ShowInfoLine(grid, cursor);
     } else {
-      MoveInspectCursor(LastKey);
+      MoveInspectCursor(cursor, key);
     }
-    LastKey = console::GetKey();
+    key = ReadKeyPress();
   }
+  return key;
 }
 
 }  // namespace driver

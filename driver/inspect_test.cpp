@@ -1,17 +1,19 @@
+#include "driver/inspect.h"
+
 #include <gtest/gtest.h>
 
-#include "ants/test_world.h"
 #include "console/console.h"
-#include "driver/driver.h"
-#include "world/scratch_folder.h"
-#include "world/world.h"
+#include "driver/program.h"
+#include "driver/screen_painter.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_world.h"
 
 namespace driver {
 namespace {
 
-using ants::testing::BuildWorld;
-using ants::testing::PlaceAnt;
 using console::testing::CellAt;
+using console::testing::CursorColumn;
+using console::testing::CursorRow;
 
 std::string ScreenText(uint8_t row, uint8_t fromColumn, uint8_t toColumn) {
   std::string text;
@@ -21,25 +23,33 @@ std::string ScreenText(uint8_t row, uint8_t fromColumn, uint8_t toColumn) {
   return text;
 }
 
+// The headless console: the screen a test reads back, keys a test queues.
+void OpenHeadlessConsole() {
+  console::testing::Reset();
+  console::SelectBackEnd(console::BackEnd::Headless);
+  console::OpenConsole();
+}
+
 class InspectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildWorld();
-    world::RedrawWorld();
+    OpenHeadlessConsole();
+    RedrawWorld(w.grid());
   }
-  static void Inspect(std::string_view keys) {
+  char Inspect(std::string_view keys) {
     console::testing::QueueKeys(keys);
-    InspectMode();
+    return InspectMode(w.grid());
   }
+
+  support::TestWorld w;
 };
 
 TEST_F(InspectTest, ShowsTheRedPromptAndDiscardsTheFirstKey) {
-  PlaceAnt(49, 49, 2);
-  Inspect("iq");
+  w.PlaceAnt(49, 49, 2);
+  EXPECT_EQ(Inspect("iq"), 'q');
   EXPECT_EQ(ScreenText(49, 35, 48), "-> Quit(q)? <-");
   EXPECT_EQ(CellAt(35, 49).colour, 4);
   EXPECT_EQ(CellAt(48, 49).colour, 4);
-  EXPECT_EQ(LastKey, 'q');
   EXPECT_EQ(ScreenText(1, 1, 80), std::string(80, ' '));  // the "i" only opened the mode
 }
 
@@ -59,34 +69,52 @@ TEST_F(InspectTest, MovesTheCursorWithinTheMap) {
       {"?" + std::string(40, 'd') + "q", 79, 49},
   };
   for (const Case& c : cases) {
-    Inspect(c.keys);
-    EXPECT_EQ(CursorX, c.column) << c.keys;
-    EXPECT_EQ(CursorY, c.row) << c.keys;
-    EXPECT_EQ(LastKey, 'q');
+    EXPECT_EQ(Inspect(c.keys), 'q');
+    EXPECT_EQ(CursorColumn(), c.column) << c.keys;
+    EXPECT_EQ(CursorRow(), c.row) << c.keys;
   }
 }
 
 TEST_F(InspectTest, EveryEntryStartsAtColumn49Row49) {
   Inspect("?wwaq");
-  Inspect("?q");
-  EXPECT_EQ(CursorX, 49);
-  EXPECT_EQ(CursorY, 49);
-  EXPECT_EQ(console::testing::CursorColumn(), 49);
-  EXPECT_EQ(console::testing::CursorRow(), 49);
+  Inspect("?dq");
+  EXPECT_EQ(CursorColumn(), 50);
+  EXPECT_EQ(CursorRow(), 49);
 }
 
 TEST_F(InspectTest, UpperCaseAndOtherKeysEndTheMode) {
-  for (char key : {'W', 'A', 'D', 'X', 'I', 'Q', 'q', ' ', '\0', '\x1b'}) {
-    console::testing::QueueKeys(std::string("?") + key + "w");
-    InspectMode();
-    EXPECT_EQ(LastKey, key);
+  for (char key : {'W', 'A', 'D', 'X', 'I', 'Q', 'q', ' ', '\x1b'}) {
+    EXPECT_EQ(Inspect(std::string("?") + key + "w"), key);
     EXPECT_TRUE(console::KeyWaiting());
     console::GetKey();
   }
 }
 
+// A key without a character comes as 0 and its scan code: Page Down's is 81, the code of 'Q';
+// Alt-1's 120, that of 'x'. The scan code is read with its key, never as a command.
+TEST_F(InspectTest, AKeyWithoutACharacterIsOneKeyPressAndNeverALetter) {
+  const std::string kPageDown("\0Q", 2);
+  const std::string kAltOne("\0x", 2);
+  struct Case {
+    const char* what;
+    std::string keys;
+    char ending;
+    uint8_t row;
+  };
+  const Case cases[] = {
+      {"Page Down opens the mode, then q quits", kPageDown + "q", 'q', 49},
+      {"Page Down in the mode resumes the run", "?" + kPageDown, '\0', 49},
+      {"Alt-1 is not the cursor key x", "?w" + kAltOne, '\0', 48},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Inspect(c.keys), c.ending) << c.what;
+    EXPECT_FALSE(console::KeyWaiting()) << c.what << ": the scan code is taken with its key";
+    EXPECT_EQ(CursorRow(), c.row) << c.what;
+  }
+}
+
 TEST_F(InspectTest, InfoLineDescribesTheAntUnderTheCursorFromRowOne) {
-  ants::Ant& ant = PlaceAnt(49, 48, 1, 1);
+  ants::Ant& ant = w.PlaceAnt(49, 48, 1, 1);
   ant.targetX = 50;
   ant.targetY = 47;
   ant.will = 12;
@@ -102,45 +130,55 @@ TEST_F(InspectTest, InfoLineDescribesTheAntUnderTheCursorFromRowOne) {
   EXPECT_EQ(ScreenText(2, 1, static_cast<uint8_t>(expected.size() - 80)), expected.substr(80));
   EXPECT_EQ(CellAt(1, 1).colour, 6);
   EXPECT_EQ(CellAt(5, 2).colour, 6);
-  EXPECT_EQ(console::testing::CursorColumn(), 1);
-  EXPECT_EQ(console::testing::CursorRow(), 3);
+  EXPECT_EQ(CursorColumn(), 1);
+  EXPECT_EQ(CursorRow(), 3);
 }
 
 TEST_F(InspectTest, InfoLineOnAnEmptyCellChangesNothing) {
   Inspect("?iq");
   EXPECT_EQ(ScreenText(1, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(console::testing::CursorColumn(), 49);
+  EXPECT_EQ(CursorColumn(), 49);
 }
 
-class MainLoopTest : public world::testing::ScratchFolderTest {
+class MainLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ScratchFolderTest::SetUp();
-    BuildWorld();
-    Settings = RunSettings{};
-    Settings.delayMilliseconds = 0;
-    TurnsRun = 0;
-    OpenTurnLog();
-    PlaceAnt(10, 10, 1);
+    OpenHeadlessConsole();
+    simulation_.emplace(
+        RunSettings{1, limit_, {folder_.Path("mapa.txt"), folder_.Path("zazn.txt")}});
+    world::MapCells cells = world::EmptyCells();
+    world::CellOf(cells, 10, 10) = world::kAnt;
+    simulation_->StartFrom(cells);
   }
+
+  std::optional<uint64_t> limit_;
+  support::ScratchFolder folder_;
+  std::optional<Simulation> simulation_;
 };
 
 TEST_F(MainLoopTest, AKeyOpensInspectModeBeforeAnyTurnAndQuitRedraws) {
   for (std::string keys : {"qq", "xQ"}) {
     console::testing::QueueKeys(keys);
-    MainLoop();
-    EXPECT_EQ(TurnsRun, 0u);
+    MainLoop(*simulation_);
+    EXPECT_EQ(simulation_->TurnsRun(), 0u);
     EXPECT_EQ(CellAt(35, 49).character, ' ');  // the prompt is gone
     EXPECT_FALSE(console::KeyWaiting());
   }
 }
 
-TEST_F(MainLoopTest, OtherKeysResumeTheTurns) {
-  Settings.turnLimit = 2;
+class MainLoopWithLimitTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    limit_ = 2;
+    MainLoopTest::SetUp();
+  }
+};
+
+TEST_F(MainLoopWithLimitTest, OtherKeysResumeTheTurns) {
   console::testing::QueueKeys("qW");
-  MainLoop();
-  EXPECT_EQ(TurnsRun, 2u);
-  EXPECT_EQ(LastKey, 'W');
+  MainLoop(*simulation_);
+  EXPECT_EQ(simulation_->TurnsRun(), 2u);
+  EXPECT_FALSE(console::KeyWaiting());
 }
 
 }  // namespace

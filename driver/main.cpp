@@ -3,24 +3,14 @@
 
 #include <cstdio>
 
-#include "console/console.h"
-#include "driver/driver.h"
 #include "driver/options.h"
+#include "driver/program.h"
 
 namespace {
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   return driver::kUsageExitCode;
-}
-
-void ApplyCommandLine(const driver::CommandLine& commandLine) {
-  driver::Settings.headless = commandLine.headless;
-  driver::Settings.delayMilliseconds = commandLine.delayMilliseconds;
-  driver::Settings.turnLimit = commandLine.turnLimit;
-  if (commandLine.seed) console::FixSeed(*commandLine.seed);
-  console::SelectBackEnd(commandLine.headless ? console::BackEnd::Headless
-                                              : console::BackEnd::Terminal);
 }
 
 }  // namespace
@@ -40,8 +30,5 @@ int main(int argc, char** argv) {
   std::string problem =
       driver::TerminalProblem(commandLine, isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1);
   if (!problem.empty()) return Refuse(problem);
-  ApplyCommandLine(commandLine);
-  driver::StartUp();
-  driver::MainLoop();
-  driver::Shutdown();
+  driver::RunProgram(commandLine);
 }

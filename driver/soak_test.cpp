@@ -13,20 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "ants/ant.h"
 #include "ants/consistency.h"
 #include "console/console.h"
-#include "driver/driver.h"
-#include "world/map_file.h"
-#include "world/scratch_folder.h"
-#include "world/world.h"
+#include "driver/cell_picture.h"
+#include "driver/screen_painter.h"
+#include "driver/simulation.h"
+#include "tests/support/random_map.h"
+#include "tests/support/scratch_folder.h"
+#include "world/map.h"
 
 namespace driver {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The bytes of "mapa.txt" for a seed; nullopt leaves the file missing, so the map is generated.
+// The bytes of the map file for a seed; nullopt leaves the file missing, so the map is generated.
 using MapMaker = std::function<std::optional<std::string>(std::mt19937&)>;
 
 struct SoakCase {
@@ -40,48 +39,26 @@ void PrintTo(const SoakCase& soak, std::ostream* out) {
   *out << soak.name << ", seed " << soak.seed << ", " << soak.turns << " turns";
 }
 
-std::string Rows(const std::vector<std::string>& rows, const std::string& lineEnd) {
-  std::string bytes;
-  for (const std::string& row : rows) bytes += row + lineEnd;
-  return bytes;
-}
-
-struct Density {
-  int antPercent;
-  int foodPercent;
-  int wallPercent;
-};
-constexpr Density kCrowded{30, 30, 5};
+constexpr support::CellMix kCrowded{0.30, 0.05, 0.30};
 // Few ants with room to roam: they live longer and wander further.
-constexpr Density kSparse{2, 10, 1};
+constexpr support::CellMix kSparse{0.02, 0.01, 0.10};
 
-// Rows of random cells of the given density, with the wall border when asked for.
-std::vector<std::string> RandomRows(std::mt19937& random, std::size_t length, Density density,
-                                    bool border) {
-  std::uniform_int_distribution<int> draw(0, 99);
-  std::vector<std::string> rows;
-  for (int row = 1; row <= world::kRows; ++row) {
-    std::string cells;
-    for (std::size_t column = 1; column <= length; ++column) {
-      bool edge = column == 1 || column == world::kColumns || row == 1 || row == world::kRows;
-      int value = draw(random);
-      if (border && edge) {
-        cells += 'z';
-      } else if (value < density.antPercent) {
-        cells += 'm';
-      } else if ((value -= density.antPercent) < density.foodPercent) {
-        cells += 'j';
-      } else {
-        cells += value - density.foodPercent < density.wallPercent ? 'z' : '.';
-      }
-    }
-    rows.push_back(cells);
+// The map text of random cells, its lines ending `lineEnd`.
+std::string RandomMapText(std::mt19937& random, support::CellMix mix, bool border,
+                          const std::string& lineEnd) {
+  std::string text = world::FormatMap(support::RandomMap(random, mix, border));
+  std::string ended;
+  for (std::size_t start = 0; start < text.size(); start += world::kColumns + 2) {
+    ended += text.substr(start, world::kColumns) + lineEnd;
   }
-  return rows;
+  return ended;
 }
 
-std::vector<std::string> FilledRows(char code) {
-  return std::vector<std::string>(world::kRows, std::string(world::kColumns, code));
+std::string FilledMap(char code) {
+  std::string row = std::string(world::kColumns, code) + "\r\n";
+  std::string text;
+  for (int i = 0; i < world::kRows; ++i) text += row;
+  return text;
 }
 
 std::optional<std::string> Generated(std::mt19937&) {
@@ -89,27 +66,27 @@ std::optional<std::string> Generated(std::mt19937&) {
 }
 
 std::optional<std::string> CrowdedWithBorder(std::mt19937& random) {
-  return Rows(RandomRows(random, world::kColumns, kCrowded, true), "\r\n");
+  return RandomMapText(random, kCrowded, true, "\r\n");
 }
 
 // Without the wall border ants reach the outermost cells, whose neighbours lie off the grid.
 std::optional<std::string> CrowdedBorderLess(std::mt19937& random) {
-  return Rows(RandomRows(random, world::kColumns, kCrowded, false), "\r\n");
+  return RandomMapText(random, kCrowded, false, "\r\n");
 }
 
 std::optional<std::string> SparseBorderLess(std::mt19937& random) {
-  return Rows(RandomRows(random, world::kColumns, kSparse, false), "\r\n");
+  return RandomMapText(random, kSparse, false, "\r\n");
 }
 
 std::optional<std::string> AllAnts(std::mt19937&) {
-  return Rows(FilledRows('m'), "\r\n");
+  return FilledMap('m');
 }
 
 // A single ant in the top left corner, walled in on the grid's side.
 std::optional<std::string> AllWallsButOneAnt(std::mt19937&) {
-  std::vector<std::string> rows = FilledRows('z');
-  rows[0][0] = 'm';
-  return Rows(rows, "\r\n");
+  std::string text = FilledMap('z');
+  text[0] = 'm';
+  return text;
 }
 
 std::optional<std::string> Empty(std::mt19937&) {
@@ -117,9 +94,9 @@ std::optional<std::string> Empty(std::mt19937&) {
 }
 
 std::optional<std::string> OneAnt(std::mt19937&) {
-  std::vector<std::string> rows = FilledRows('.');
-  rows[24][39] = 'm';
-  return Rows(rows, "\r\n");
+  std::string text = FilledMap('.');
+  text[24 * (world::kColumns + 2) + 39] = 'm';
+  return text;
 }
 
 std::optional<std::string> BinaryJunk(std::mt19937& random) {
@@ -130,16 +107,20 @@ std::optional<std::string> BinaryJunk(std::mt19937& random) {
 }
 
 std::optional<std::string> CarriageReturnsOnly(std::mt19937& random) {
-  return Rows(RandomRows(random, world::kColumns, kCrowded, false), "\r");
+  return RandomMapText(random, kCrowded, false, "\r");
 }
 
 // A lone line feed is an ordinary character, so the whole file is one line: only row 1 is laid.
 std::optional<std::string> LineFeedsOnly(std::mt19937& random) {
-  return Rows(RandomRows(random, world::kColumns, kCrowded, false), "\n");
+  return RandomMapText(random, kCrowded, false, "\n");
 }
 
+// Lines of a thousand characters, of which only the first 79 count.
 std::optional<std::string> LongLines(std::mt19937& random) {
-  return Rows(RandomRows(random, 1000, kSparse, true), "\r\n");
+  std::uniform_int_distribution<int> code(0, 4);
+  std::string tail(1000 - world::kColumns, '.');
+  for (char& character : tail) character = ".zjxm"[code(random)];
+  return RandomMapText(random, kSparse, true, tail + "\r\n");
 }
 
 struct MapKind {
@@ -172,37 +153,21 @@ std::vector<SoakCase> Cases() {
   return cases;
 }
 
-// The glyph and colour that the map cell must show on the screen.
-console::testing::Cell ExpectedPicture(int column, int row) {
-  switch (world::MapCell(column, row)) {
-    case world::kWall:
-      return {static_cast<uint8_t>(world::kWallGlyph), world::kWallColour};
-    case world::kFood:
-      return {static_cast<uint8_t>(world::kFoodGlyph), world::kFoodColour};
-    case world::kCorpse:
-      return {static_cast<uint8_t>(world::kCorpseGlyph), world::kCorpseColour};
-    case world::kAnt: {
-      const ants::Ant* ant = world::AntAt(column, row);
-      return {static_cast<uint8_t>(world::kAntGlyph),
-              ant ? world::SpeciesColour[ant->species] : uint8_t{0}};
-    }
-    default:
-      return {static_cast<uint8_t>(world::kEmptyGlyph), world::kEmptyColour};
-  }
-}
-
-std::vector<std::string> ScreenProblems() {
+std::vector<std::string> ScreenProblems(const ants::Grid& grid) {
   std::vector<std::string> problems;
   for (int row = 1; row <= world::kRows; ++row) {
     for (int column = 1; column <= world::kColumns; ++column) {
       console::testing::Cell shown =
           console::testing::CellAt(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
-      console::testing::Cell expected = ExpectedPicture(column, row);
-      if (shown.character != expected.character || shown.colour != expected.colour) {
+      const ants::Ant* ant = grid.AntAt(column, row);
+      CellPicture expected =
+          PictureOf(grid.Code(column, row), ant != nullptr ? ant->species : uint8_t{0});
+      if (shown.character != static_cast<uint8_t>(expected.glyph) ||
+          shown.colour != expected.colour) {
         problems.push_back("screen at (" + std::to_string(column) + ", " + std::to_string(row) +
                            ") shows " + std::to_string(shown.character) + " in colour " +
                            std::to_string(shown.colour) + " for cell '" +
-                           std::string(1, world::MapCell(column, row)) + "'");
+                           std::string(1, grid.Code(column, row)) + "'");
       }
     }
   }
@@ -217,45 +182,35 @@ std::string Listing(const std::vector<std::string>& problems) {
 
 class SoakTest : public ::testing::TestWithParam<SoakCase> {
  protected:
-  void SetUp() override { folder_.emplace(); }
-  void TearDown() override {
-    if (TurnLog.descriptor >= 0) CloseTurnLog();
-    ants::ReleasePopulation();
-    console::testing::Reset();
-    folder_.reset();
-  }
-  // A start-up as the program makes it, headless, with the log thrown away: thousands of turns
-  // of a crowded world would otherwise fill the disk.
-  static void StartHeadless(uint32_t seed) {
-    fs::create_symlink("/dev/null", kTurnLogName);
-    ants::ReleasePopulation();
-    world::ClearWorld();
+  void SetUp() override {
     console::testing::Reset();
     console::SelectBackEnd(console::BackEnd::Headless);
-    console::FixSeed(seed);
-    Settings = RunSettings{};
-    Settings.headless = true;
-    Settings.delayMilliseconds = 0;
-    StartUp();
+    console::OpenConsole();
   }
-
- private:
-  std::optional<world::testing::ScratchFolder> folder_;
 };
 
+// A run as the program makes it, its picture drawn on the headless console, the map read from
+// its bytes or generated, and the log thrown away: thousands of turns of a crowded world would
+// otherwise fill the disk.
 TEST_P(SoakTest, EveryTurnLeavesTheWorldConsistent) {
   const SoakCase& soak = GetParam();
   std::mt19937 random(soak.seed);
+  support::ScratchFolder folder;
+  Simulation simulation({soak.seed, std::nullopt, {folder.Path("mapa.txt"), "/dev/null"}});
+  ScreenPainter painter;
   if (std::optional<std::string> bytes = soak.makeMap(random)) {
-    std::ofstream(world::kMapFileName, std::ios::binary) << *bytes;
+    simulation.StartFrom(world::ParseMap(*bytes), &painter);
+  } else {
+    simulation.Start(&painter);
   }
-  StartHeadless(soak.seed);
-  std::vector<std::string> problems = ants::CheckWorld();
+  const ants::World& ants = simulation.World();
+  RedrawWorld(ants.grid);
+  std::vector<std::string> problems = ants::CheckWorld(ants);
   ASSERT_TRUE(problems.empty()) << "after start-up:\n" << Listing(problems);
   for (int turn = 1; turn <= soak.turns; ++turn) {
-    RunTurn();
-    problems = ants::CheckWorld();
-    std::vector<std::string> screen = ScreenProblems();
+    simulation.RunTurn();
+    problems = ants::CheckWorld(ants);
+    std::vector<std::string> screen = ScreenProblems(ants.grid);
     problems.insert(problems.end(), screen.begin(), screen.end());
     ASSERT_TRUE(problems.empty()) << "after turn " << turn << ":\n" << Listing(problems);
   }

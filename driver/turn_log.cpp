@@ -1,32 +1,30 @@
-#include "console/console.h"
+#include "driver/turn_log.h"
+
 #include "driver/ant_state_text.h"
-#include "driver/driver.h"
 
 namespace driver {
 
-console::TextFile TurnLog;
-
-void OpenTurnLog() {
-  console::CreateForWriting(TurnLog, kTurnLogName);
+void TurnLog::Open(const std::string& path, console::FileNumbers& numbers) {
+  console::CreateForWriting(file_, path, numbers);
 }
 
-void LogAnt(const ants::Ant& ant) {
-  if (ant.age == 1) console::WriteText(TurnLog, "NOVOROZENY-");
-  console::WriteText(TurnLog, FormatAntState(ant, " odstup:").View());
-  console::EndLine(TurnLog);
+void TurnLog::LogAnt(const ants::Ant& ant) {
+  if (ant.age == 1) console::WriteText(file_, "NOVOROZENY-");
+  console::WriteText(file_, FormatAntState(ant, " odstup:").View());
+  console::EndLine(file_);
 }
 
 // The log reaches the file at the end of every turn, so that a run that ends abnormally loses
 // at most the turn in progress, never a turn already separated.
-void LogTurnEnd() {
-  console::EndLine(TurnLog);
-  console::WriteText(TurnLog, "-----------------NOVY TAH-----------------");
-  console::EndLine(TurnLog);
-  console::FlushFile(TurnLog);
+void TurnLog::LogTurnEnd() {
+  console::EndLine(file_);
+  console::WriteText(file_, "-----------------NOVY TAH-----------------");
+  console::EndLine(file_);
+  console::FlushFile(file_);
 }
 
-void CloseTurnLog() {
-  console::CloseFile(TurnLog);
+void TurnLog::Close() {
+  console::CloseFile(file_);
 }
 
 }  // namespace driver

@@ -1,21 +1,31 @@
+#include "driver/turn_log.h"
+
 #include <gtest/gtest.h>
 
-#include "ants/test_world.h"
 #include "driver/ant_state_text.h"
-#include "driver/driver.h"
-#include "world/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_world.h"
 
 namespace driver {
 namespace {
 
-using world::testing::ReadFile;
+using support::ReadFile;
 
 using ants::MarkIndex;
 
-class TurnLogTest : public world::testing::ScratchFolderTest {};
+class TurnLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { log_.Open(path_, numbers_); }
 
-ants::Ant& ExampleAnt() {
-  ants::Ant& ant = ants::testing::PlaceAnt(12, 7, 2, 1);
+  support::ScratchFolder folder_;
+  std::string path_ = folder_.Path("zazn.txt");
+  console::FileNumbers numbers_;
+  TurnLog log_;
+  support::TestWorld w;
+};
+
+ants::Ant& ExampleAnt(support::TestWorld& w) {
+  ants::Ant& ant = w.PlaceAnt(12, 7, 2, 1);
   ant.targetX = 15;
   ant.targetY = 9;
   ant.will = 40;
@@ -26,18 +36,16 @@ ants::Ant& ExampleAnt() {
 }
 
 TEST_F(TurnLogTest, RecordsAndSeparatorsAreByteExact) {
-  ants::testing::BuildWorld();
-  OpenTurnLog();
-  ants::Ant& ant = ExampleAnt();
-  LogAnt(ant);
+  ants::Ant& ant = ExampleAnt(w);
+  log_.LogAnt(ant);
   ant.age = 2;
   ant.energy = 254;
   ant.marks[MarkIndex(0, 0)] = 3;  // the centre is never printed
-  LogAnt(ant);
-  LogTurnEnd();
-  LogTurnEnd();
-  CloseTurnLog();
-  EXPECT_EQ(ReadFile(kTurnLogName),
+  log_.LogAnt(ant);
+  log_.LogTurnEnd();
+  log_.LogTurnEnd();
+  log_.Close();
+  EXPECT_EQ(ReadFile(path_),
             "NOVOROZENY-druh: 2poloha: 12:7 cil:15:9 vule:40 vzdalenost:3 samicka: 1 vek:1 "
             "energie30 odstup:00100300\r\n"
             "druh: 2poloha: 12:7 cil:15:9 vule:40 vzdalenost:3 samicka: 1 vek:2 energie254 "
@@ -47,25 +55,23 @@ TEST_F(TurnLogTest, RecordsAndSeparatorsAreByteExact) {
 }
 
 TEST_F(TurnLogTest, EveryTurnReachesTheFileAtItsSeparator) {
-  ants::testing::BuildWorld();
-  OpenTurnLog();
-  LogAnt(ExampleAnt());
-  EXPECT_EQ(ReadFile(kTurnLogName), "");
-  LogTurnEnd();
-  EXPECT_EQ(ReadFile(kTurnLogName).size(), 105u + 46u);
+  log_.LogAnt(ExampleAnt(w));
+  EXPECT_EQ(ReadFile(path_), "");
+  log_.LogTurnEnd();
+  EXPECT_EQ(ReadFile(path_).size(), 105u + 46u);
 }
 
 TEST(AntStateText, TheScreenLineDiffersOnlyInTheBlankBeforeTheMarks) {
-  ants::testing::BuildWorld();
-  std::string line(FormatAntState(ExampleAnt(), "  odstup:").View());
+  support::TestWorld w;
+  std::string line(FormatAntState(ExampleAnt(w), "  odstup:").View());
   EXPECT_EQ(line,
             "druh: 2poloha: 12:7 cil:15:9 vule:40 vzdalenost:3 samicka: 1 vek:1 energie30  "
             "odstup:00100300");
 }
 
 TEST(AntStateText, NumbersOfEveryWidthHaveNoPadding) {
-  ants::testing::BuildWorld();
-  ants::Ant& ant = ExampleAnt();
+  support::TestWorld w;
+  ants::Ant& ant = ExampleAnt(w);
   const std::pair<uint8_t, std::string_view> cases[] = {{0, "0"},   {9, "9"},     {10, "10"},
                                                         {99, "99"}, {100, "100"}, {255, "255"}};
   for (const auto& [will, printed] : cases) {

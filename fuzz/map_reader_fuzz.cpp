@@ -1,11 +1,5 @@
-// Fuzz target for the two readers of the map file: any bytes as "mapa.txt" must load into a map
-// of the five cell codes, laid row by row exactly as the lines of the file split, and ReadLine
-// must give those same lines, each at most 255 characters, then empty lines once the text ends.
-//
-// Each input is written once to "mapa.txt" in a private folder on a memory file system, since
-// the reader only reads that name in the current folder.
-#include <unistd.h>
-
+// Fuzz target for the map reader: any bytes must read into a map of the five cell codes, laid row
+// by row exactly as the lines of the text split, whatever the pieces the bytes come in.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "world/map_file.h"
-#include "world/world.h"
+#include "world/map.h"
 
 namespace {
 
@@ -24,16 +16,13 @@ constexpr std::size_t kLongestLine = 255;
 constexpr char kEndOfTextMark = 26;
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
-constexpr char kNotLoaded = '\0';
-
-std::string scratchFolder;
 
 [[noreturn]] void Fail(const char* what, std::size_t row, std::size_t column) {
   std::fprintf(stderr, "map reader fault: %s (row %zu, column %zu)\n", what, row, column);
   std::abort();
 }
 
-// The lines of the file as the map format defines them, worked out independently of ReadLine:
+// The lines of the text as the map format defines them, worked out independently of the reader:
 // byte 26 ends the text, a CR ends a line and takes one LF right after it along, a lone LF is an
 // ordinary character, and only the first 255 characters of a line are kept.
 std::vector<std::string> ExpectedLines(std::string_view bytes) {
@@ -56,68 +45,39 @@ char ExpectedCell(const std::vector<std::string>& lines, std::size_t row, std::s
                                                                             : character;
 }
 
-void WriteMapFile(const uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(world::kMapFileName, "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-    std::perror("fuzz: writing mapa.txt");
-    std::exit(1);
-  }
-}
-
-void CheckLineReader(const std::vector<std::string>& lines) {
-  console::TextFile file;
-  if (!console::OpenForReading(file, world::kMapFileName)) Fail("file not opened", 0, 0);
-  // Two calls past the last line show that the end of the text stays the end.
-  for (std::size_t row = 0; row < lines.size() + 2; ++row) {
-    std::string line = console::ReadLine(file);
-    if (line.size() > kLongestLine) Fail("line longer than 255 characters", row + 1, 0);
-    const std::string expected = row < lines.size() ? lines[row] : std::string();
-    if (line != expected) Fail("ReadLine gave another line", row + 1, 0);
-  }
-  if (!file.endOfText) Fail("text not ended after its last line", lines.size(), 0);
-  console::CloseFile(file);
-}
-
-void CheckLoadedMap(const std::vector<std::string>& lines) {
-  for (auto& column : world::WorldMap) column.fill(kNotLoaded);
-  world::LoadWorld();
+void CheckCells(const world::MapCells& cells, const std::vector<std::string>& lines) {
   for (std::size_t row = 0; row < world::kRows; ++row) {
     for (std::size_t column = 0; column < world::kColumns; ++column) {
-      char cell = world::WorldMap[column][row];
+      char cell = cells[column][row];
       if (std::string_view(".zjxm").find(cell) == std::string_view::npos) {
         Fail("cell holds no cell code", row + 1, column + 1);
       }
-      if (cell != ExpectedCell(lines, row, column))
-        Fail("cell differs from the file", row + 1, column + 1);
+      if (cell != ExpectedCell(lines, row, column)) {
+        Fail("cell differs from the text", row + 1, column + 1);
+      }
     }
   }
 }
 
-void RemoveScratchFolder() {
-  std::string map = scratchFolder + "/" + world::kMapFileName;
-  ::unlink(map.c_str());
-  ::rmdir(scratchFolder.c_str());
+// The text read in pieces whose lengths the first bytes of the input choose.
+world::MapCells ReadInPieces(std::string_view text) {
+  world::MapReader reader;
+  std::size_t piece = text.empty() ? 1 : 1 + static_cast<uint8_t>(text.front()) % 97;
+  for (std::size_t at = 0; at < text.size() && !reader.Complete();) {
+    reader.Read(text.substr(at, piece));
+    at += piece;
+    piece = 1 + (piece * 31 + 7) % 113;
+  }
+  return reader.Cells();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-  pattern += "/tarvolin-fuzz-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
-    std::perror("fuzz: scratch folder");
-    std::exit(1);
-  }
-  scratchFolder = pattern;
-  std::atexit(RemoveScratchFolder);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  WriteMapFile(data, size);
-  std::vector<std::string> lines =
-      ExpectedLines(std::string_view(reinterpret_cast<const char*>(data), size));
-  CheckLineReader(lines);
-  CheckLoadedMap(lines);
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> lines = ExpectedLines(text);
+  world::MapCells whole = world::ParseMap(text);
+  CheckCells(whole, lines);
+  if (ReadInPieces(text) != whole) Fail("reading in pieces gave another map", 0, 0);
   return 0;
 }

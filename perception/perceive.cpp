@@ -7,8 +7,10 @@
 #endif
 
 #include "perception/marks.h"
+#include "perception/perception.h"
 #include "perception/scores.h"
 #include "perception/vision.h"
+#include "perception/window_tables.h"
 
 namespace perception {
 namespace {
@@ -17,7 +19,7 @@ namespace {
 // as empty: the ring scan never visits it, and an empty cell does nothing in either pass.
 using WindowCodes = std::array<world::CellCode, kWindowCells>;
 
-WindowCodes ReadWindow(uint8_t x, uint8_t y) {
+WindowCodes ReadWindow(const ants::Grid& grid, uint8_t x, uint8_t y) {
   WindowCodes codes;
   codes.fill(world::kEmpty);
   int topDy = std::max(-kVisionRadius, 1 - y);
@@ -26,7 +28,8 @@ WindowCodes ReadWindow(uint8_t x, uint8_t y) {
        ++dx) {
     // The map keeps each column's cells together, as the window does. Away from the top and
     // bottom rows a whole column is copied, in a copy of fixed length.
-    const world::CellCode* column = &world::MapCell(x + dx, y + topDy);
+    const world::CellCode* column = &grid.Codes()[static_cast<std::size_t>(x + dx - 1)]
+                                                 [static_cast<std::size_t>(y + topDy - 1)];
     world::CellCode* into = &codes[WindowIndex(dx, topDy)];
     if (bottomDy - topDy == 2 * kVisionRadius) {
       std::copy_n(column, 2 * kVisionRadius + 1, into);
@@ -91,7 +94,7 @@ WindowContents SortCells(const WindowCodes& codes) {
 // beyond its wall, so whether a wall is itself hidden is settled when it comes. A wall of the
 // outermost ring has nothing behind it to hide.
 ScanSet CastShadows(const ScanSet& walls) {
-  const auto& shadows = Shadows();
+  const auto& shadows = kShadows;
   ScanSet hidden;
   constexpr ScanSet kCasting = Rings(1, kVisionRadius - 1);
   ForEachCell(walls & kCasting, [&](std::size_t wall) {
@@ -104,8 +107,8 @@ ScanSet CastShadows(const ScanSet& walls) {
   return hidden;
 }
 
-void FadeFear(ants::Ant& ant) {
-  ant.fear = ant.fear <= 15 ? 0 : static_cast<uint8_t>(ant.fear - 15);
+uint8_t FadedFear(uint8_t fear) {
+  return fear <= 15 ? 0 : static_cast<uint8_t>(fear - 15);
 }
 
 // The ants in sight, by species, with where each stands in the AntGrid.
@@ -115,11 +118,11 @@ struct AntsSeen {
   std::array<const ants::Ant*, kScanCells> at;  // set for the cells of kin and enemies only
 };
 
-AntsSeen SortAnts(const ants::Ant& seer, const ScanSet& ants) {
+AntsSeen SortAnts(const ants::Grid& grid, const ants::Ant& seer, const ScanSet& ants) {
   const auto& scan = kFullRingScan;
   AntsSeen seen;
   seen.kin = Select(ants, [&](std::size_t cell) {
-    const ants::Ant* other = world::AntAt(seer.x + scan[cell].dx, seer.y + scan[cell].dy);
+    const ants::Ant* other = grid.AntAt(seer.x + scan[cell].dx, seer.y + scan[cell].dy);
     seen.at[cell] = other;
     return other->species == seer.species;
   });
@@ -222,36 +225,36 @@ void MarkBlockedNeighbours(const ScanSet& blocked, MarksWritten& marks) {
 // before it only through fear; the marks keep the lowest value written to them whatever the
 // order, and the target is the first cell of the best score, which the cells' places settle.
 // Fear is raised by enemies and corpses, taken in scan order, and read only by close kin.
-void EvaluateSeenCells(ants::Ant& ant, const WindowContents& contents, const ScanSet& hidden) {
+Perception EvaluateSeenCells(const ants::Grid& grid, const ants::Ant& ant,
+                             const WindowContents& contents, const ScanSet& hidden) {
   constexpr ScanSet kWindow = Rings(1, kVisionRadius);
   constexpr ScanSet kNeighbours = Rings(1, 1);
   ScanSet seen = Without(kWindow, hidden);
-  AntsSeen ants = SortAnts(ant, contents.ants & seen);
-  Evaluation pass{AgePenalty(ant.age), ant.fear, {}, {}};  // no mark written yet
+  AntsSeen ants = SortAnts(grid, ant, contents.ants & seen);
+  Evaluation pass{AgePenalty(ant.age), FadedFear(ant.fear), {}, {}};  // no mark written yet
   ConsiderEdible(ant, contents.edible & seen, pass);
   std::size_t fearful = FaceFearsome(ants, contents.corpses & seen, pass);
   FaceKin(ant, ants, fearful, pass);
   MarkBlockedNeighbours((contents.ants | contents.walls) & kNeighbours, pass.marks);
-  ant.fear = pass.fear;
-  ant.marks = MarksOf(pass.marks);
-  if (pass.best.net == 0) return;
+  Perception result;
+  result.fear = pass.fear;
+  result.marks = MarksOf(pass.marks);
+  result.targetDistance = ant.targetDistance;
+  if (pass.best.net == 0) return result;
   const ScanCell& target = kFullRingScan[pass.best.cell];
-  ant.targetX = static_cast<uint8_t>(ant.x + target.dx);
-  ant.targetY = static_cast<uint8_t>(ant.y + target.dy);
-  ant.will = pass.best.net;
-  ant.targetDistance = target.ring;
+  result.targetX = static_cast<uint8_t>(ant.x + target.dx);
+  result.targetY = static_cast<uint8_t>(ant.y + target.dy);
+  result.will = pass.best.net;
+  result.targetDistance = target.ring;
+  return result;
 }
 
 }  // namespace
-}  // namespace perception
 
-// The marks start each perception at none: the pass writes all of them from what it sees.
-void ants::Ant::Perceive() {
-  will = 0;
-  targetX = 0;
-  targetY = 0;
-  perception::WindowContents contents = perception::SortCells(perception::ReadWindow(x, y));
-  perception::ScanSet hidden = perception::CastShadows(contents.walls);
-  perception::FadeFear(*this);
-  perception::EvaluateSeenCells(*this, contents, hidden);
+Perception Perceive(const ants::Grid& grid, const ants::Ant& ant) {
+  WindowContents contents = SortCells(ReadWindow(grid, ant.x, ant.y));
+  ScanSet hidden = CastShadows(contents.walls);
+  return EvaluateSeenCells(grid, ant, contents, hidden);
 }
+
+}  // namespace perception

@@ -1,3 +1,5 @@
+#include "perception/shadow.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "ants/ant.h"
-#include "world/world.h"
+#include "world/cells.h"
 
 namespace perception {
 
@@ -20,13 +20,10 @@ constexpr bool InWindow(int dx, int dy) {
   return dx >= -kVisionRadius && dx <= kVisionRadius && dy >= -kVisionRadius && dy <= kVisionRadius;
 }
 
-inline uint8_t& Flag(VisionWindow& window, int dx, int dy) {
+constexpr uint8_t& Flag(VisionWindow& window, int dx, int dy) {
   return window[static_cast<std::size_t>(dx + kVisionRadius)]
                [static_cast<std::size_t>(dy + kVisionRadius)];
 }
-
-void ClearRun(VisionWindow& window, int startDx, int startDy, int stepDx, int stepDy);
-void CastShadow(VisionWindow& window, int8_t dx, int8_t dy);
 
 // Visits the cells of rings 1 to 7 around (x, y) that lie on the grid: per ring the top row,
 // the bottom row, the right column and the left column, rows left to right, columns top to
@@ -178,9 +175,5 @@ ScanSet Select(const ScanSet& set, Test test) {
   }
   return selected;
 }
-
-// For each cell of the full ring scan, the cells CastShadow hides for a wall there, worked out
-// once.
-const std::array<ScanSet, kScanCells>& Shadows();
 
 }  // namespace perception

@@ -1,8 +1,11 @@
+#include "perception/window_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
 #include <vector>
 
+#include "perception/shadow.h"
 #include "perception/vision.h"
 
 namespace perception {
@@ -49,7 +52,7 @@ TEST(Shadows, HoldWhatCastShadowHidesForEveryWallOffset) {
     CastShadow(window, scan[wall].dx, scan[wall].dy);
     for (std::size_t cell = 0; cell < scan.size(); ++cell) {
       bool hidden = Flag(window, scan[cell].dx, scan[cell].dy) == 0;
-      ASSERT_EQ(Contains(Shadows()[wall], cell), hidden)
+      ASSERT_EQ(Contains(kShadows[wall], cell), hidden)
           << "wall (" << int{scan[wall].dx} << ", " << int{scan[wall].dy} << "), cell ("
           << int{scan[cell].dx} << ", " << int{scan[cell].dy} << ")";
     }

@@ -1,28 +1,17 @@
-// The map file "mapa.txt": read at start-up, or generated and saved when it cannot be opened.
+// The map file: read at the start of a run, or generated and saved when there is none.
 #pragma once
 
 #include <string>
 
-#include "world/world.h"
+#include "console/console.h"
+#include "world/map.h"
 
 namespace world {
 
-inline constexpr const char* kMapFileName = "mapa.txt";
-
-// Fills every cell of the WorldMap from "mapa.txt", or generates a map and saves it there.
-void LoadWorld();
-
-// The cell code that a character of the map file stands for.
-constexpr CellCode MapCharacterCode(char character) {
-  switch (character) {
-    case kAnt:
-    case kWall:
-    case kFood:
-    case kCorpse:
-      return character;
-    default:
-      return kEmpty;
-  }
-}
+// The map in the file `path`. When nothing is there, a generated map, saved there so that the
+// next run starts from the same layout; the file takes the name only once it is whole. A file
+// that exists is never written: one that cannot be read stops the run with the report of what
+// failed.
+MapCells LoadMap(const std::string& path, console::FileNumbers& numbers, Random& random);
 
 }  // namespace world

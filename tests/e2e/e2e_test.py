@@ -433,10 +433,10 @@ def test_small_terminal(program, scratch):
 
 
 def test_keys_without_character(program, scratch):
-    """An arrow key is two reads, 0 and its scan code. While turns run, the 0 opens inspect mode
-    and is dropped, and the scan code ends the mode. In the mode, the 0 ends it and the scan
-    code, still waiting, opens it again at once. Alt-1's scan code, 120, is the character "x",
-    a cursor move, so while turns run Alt-1 opens the mode and leaves it open."""
+    """A key without a character (an arrow, Page Down, Alt-1) is one key press, though the
+    terminal sends it as several bytes and the program reads it as 0 and a scan code. While turns
+    run it pauses the run, as any key does; in inspect mode it resumes the run. Its scan code is
+    never taken for a letter: Page Down's, 81, is the code of "Q", and Alt-1's, 120, that of "x"."""
     run = Run(program, scratch, "keys")
     with run.session:
         run.start("--seed 6 --delay 200", map_name="journey")
@@ -444,12 +444,7 @@ def test_keys_without_character(program, scratch):
         run.session.keys("Enter")
         run.wait_for_turns(2)
 
-        before = run.turns()
         run.session.keys("Up")
-        run.wait_for_turns(before + 3)
-        check(not prompt_shown(run.session.capture()), "the prompt stays after an arrow key")
-
-        run.session.keys("q")
         screen = run.wait_for_prompt()
         paused_turns = run.turns()
         stays_paused(run, screen, paused_turns, 1.0)
@@ -457,21 +452,20 @@ def test_keys_without_character(program, scratch):
         run.session.keys("i")
         run.wait_for_description()
         run.session.keys("Up")
-        # Entering again puts the cursor back on its start; the map was redrawn over the
-        # description in between, and no turn ran.
-        run.wait_for_cursor(CURSOR_START)
-        screen = run.wait_for_prompt()
-        check(screen.text(1, 1, MAP_COLUMNS) == FULL_BLOCK * MAP_COLUMNS,
-              "the description is still on row 1: %r" % screen.text(1))
-        stays_paused(run, screen, paused_turns, 1.0)
-
-        run.session.keys("r")
         run.wait_for_turns(paused_turns + 2)
         wait_for(lambda: not prompt_shown(run.session.capture()), "the prompt to go away")
-        run.session.keys("M-1")
+
+        run.session.keys("PageDown")
         screen = run.wait_for_prompt()
         stays_paused(run, screen, run.turns(), 1.0)
-        check(run.session.cursor() == CURSOR_START, "Alt-1 moved the cursor off row 49")
+        check(run.session.cursor() == CURSOR_START, "Page Down's scan code moved the cursor")
+        run.session.keys("M-1")
+        resumed = run.turns()
+        run.wait_for_turns(resumed + 2)
+        wait_for(lambda: not prompt_shown(run.session.capture()), "the prompt to go away")
+
+        run.session.keys("q")
+        run.wait_for_prompt()
         run.session.keys("Q")
         run.wait_for_listing_start()
         run.finish()

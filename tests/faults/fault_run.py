@@ -26,6 +26,7 @@ WHOLE_TURNS = re.compile(rb"(?:(?:" + _RECORD + rb"\r\n)*" + re.escape(SEPARATOR
 REPORT = re.compile(r"^Runtime error ([0-9]{3}) at ([0-9A-F]{4}):([0-9A-F]{4})\.$", re.M)
 # The operation half of the report's location.
 CREATING = "0001"
+READING = "0002"
 WRITING = "0003"
 
 program = None

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""A "mapa.txt" that cannot be read as a file: the program either generates a map and runs, or
-stops with the run-time error report and its number as the exit code; it never crashes, and
-whatever stood under that name is left as it was. Usage:
+"""A "mapa.txt" that exists but cannot be read as a file: the program stops with the run-time
+error report of the open and its number as the exit code, before it writes any file; it never
+crashes, never generates a map over it, and whatever stood under that name is left as it was.
+Only a name with nothing under it gets a generated map. Usage:
 map_file_faults_test.py PATH_TO_TARVOLIN [--sanitized]
 """
 import os
@@ -9,7 +10,7 @@ import stat
 import unittest
 
 import fault_run
-from fault_run import CREATING, LOG_NAME, MAP_NAME
+from fault_run import LOG_NAME, MAP_NAME, READING
 
 SEED = 7
 TURNS = 20
@@ -35,16 +36,20 @@ def map_is_a_pipe_without_a_writer(folder):
     os.mkfifo(os.path.join(folder, MAP_NAME))
 
 
-# What stands under the map's name, and the report the run ends with: None when the program
-# generates a map and runs to its end. A link to a missing file is written through, as any
-# program's output file would be.
+def map_links_to_an_endless_device(folder):
+    os.symlink("/dev/zero", os.path.join(folder, MAP_NAME))
+
+
+# What stands under the map's name, and the report the run ends with. A link that leads nowhere
+# still stands under the name: it is not replaced by a generated map.
 CASES = [
-    ("a folder named mapa.txt", map_is_a_folder, (5, CREATING)),
-    ("a link to a missing file", map_links_to_a_missing_file, None),
-    ("a link into a missing folder", map_links_into_a_missing_folder, (3, CREATING)),
-    ("a link to itself", map_links_to_itself, (101, CREATING)),
-    # Neither reading nor saving may wait for a writer or reader that never comes.
-    ("a pipe with no writer", map_is_a_pipe_without_a_writer, (101, CREATING)),
+    ("a folder named mapa.txt", map_is_a_folder, (5, READING)),
+    ("a link to a missing file", map_links_to_a_missing_file, (2, READING)),
+    ("a link into a missing folder", map_links_into_a_missing_folder, (2, READING)),
+    ("a link to itself", map_links_to_itself, (100, READING)),
+    # Reading may not wait for a writer that never comes, nor read a device that never ends.
+    ("a pipe with no writer", map_is_a_pipe_without_a_writer, (5, READING)),
+    ("a link to an endless device", map_links_to_an_endless_device, (5, READING)),
 ]
 
 
@@ -79,24 +84,16 @@ class MapFileFaults(unittest.TestCase):
                 make_fault(folder)
                 before = entries(folder)
                 done = fault_run.run(folder, TURNS, SEED)
-                if report is None:
-                    self.assertRanToTheEnd(done, folder)
-                    saved = fault_run.read(folder, MAP_NAME)
-                    self.assertEqual(saved, fault_run.generated_map(SEED))
-                    self.assertEqual(entries(folder)[MAP_NAME], before[MAP_NAME])
-                else:
-                    self.assertEqual(done.returncode, report[0], done.stderr)
-                    self.assertEqual(fault_run.report_of(done), report, done.stderr)
-                    self.assertEqual(entries(folder), before)
+                self.assertEqual(done.returncode, report[0], done.stderr)
+                self.assertEqual(fault_run.report_of(done), report, done.stderr)
+                self.assertEqual(entries(folder), before)
 
-    def test_map_name_that_links_to_an_endless_device(self):
-        # A device never ends a line, so it is no map: one is generated, and its saving goes
-        # to the device, which takes it.
+    def test_missing_map_is_generated_and_saved_whole(self):
         with fault_run.scratch() as folder:
-            os.symlink("/dev/zero", os.path.join(folder, MAP_NAME))
             done = fault_run.run(folder, TURNS, SEED)
             self.assertRanToTheEnd(done, folder)
-            self.assertEqual(os.readlink(os.path.join(folder, MAP_NAME)), "/dev/zero")
+            self.assertEqual(fault_run.read(folder, MAP_NAME), fault_run.generated_map(SEED))
+            self.assertEqual(sorted(os.listdir(folder)), [MAP_NAME, LOG_NAME])
 
     def test_map_file_that_may_not_be_read(self):
         given_map = fault_run.crowded_map(3)
@@ -107,9 +104,10 @@ class MapFileFaults(unittest.TestCase):
             if why_not:
                 self.skipTest(why_not)
             done = fault_run.run(folder, TURNS, SEED, **options)
-            # Unreadable, so a map is generated; saving it over the file is refused as well.
+            # Unreadable: the run stops at the open, and the map is never written over.
             self.assertEqual(done.returncode, 5, done.stderr)
-            self.assertEqual(fault_run.report_of(done), (5, CREATING), done.stderr)
+            self.assertEqual(fault_run.report_of(done), (5, READING), done.stderr)
+            self.assertFalse(os.path.exists(os.path.join(folder, LOG_NAME)))
             os.chmod(os.path.join(folder, MAP_NAME), 0o644)
             self.assertEqual(fault_run.read(folder, MAP_NAME), given_map)
 

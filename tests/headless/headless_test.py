@@ -286,7 +286,7 @@ def mapa_a_folder(folder):
 FAILURES = [
     (zazn_a_folder, False, 5, "0001:0002", "zazn.txt"),
     (zazn_on_a_full_disk, False, 101, "0003:0002", "zazn.txt"),
-    (mapa_a_folder, False, 5, "0001:0001", "mapa.txt"),
+    (mapa_a_folder, False, 5, "0002:0001", "mapa.txt"),
     (None, True, 101, None, "standard output"),
 ]
 

@@ -43,8 +43,7 @@ void DrawScreen() {
 int main() {
   console::SelectBackEnd(console::BackEnd::Terminal);
   console::OpenConsole();
-  console::FixSeed(42);
-  console::SeedRandomFromClock();
+  console::AnnounceSeed(42);
   DrawScreen();
   for (;;) {
     console::Pause(100);

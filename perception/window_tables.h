@@ -1,15 +1,18 @@
 // The wall shadows that a perception reads instead of working them out again for every ant: a
 // shadow depends only on the offset of its wall, never on the world.
+#pragma once
+
+#include "perception/shadow.h"
 #include "perception/vision.h"
 
 namespace perception {
-namespace {
 
-std::array<ScanSet, kScanCells> BuildShadows() {
+// For each cell of the full ring scan, the cells CastShadow hides for a wall there.
+inline constexpr std::array<ScanSet, kScanCells> kShadows = [] {
   const auto& scan = kFullRingScan;
   std::array<ScanSet, kScanCells> shadows{};
   for (std::size_t wall = 0; wall < kScanCells; ++wall) {
-    VisionWindow window;
+    VisionWindow window{};
     for (auto& column : window) column.fill(1);
     CastShadow(window, scan[wall].dx, scan[wall].dy);
     for (std::size_t cell = 0; cell < kScanCells; ++cell) {
@@ -17,13 +20,6 @@ std::array<ScanSet, kScanCells> BuildShadows() {
     }
   }
   return shadows;
-}
-
-}  // namespace
-
-const std::array<ScanSet, kScanCells>& Shadows() {
-  static const std::array<ScanSet, kScanCells> shadows = BuildShadows();
-  return shadows;
-}
+}();
 
 }  // namespace perception

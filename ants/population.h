@@ -1,0 +1,80 @@
+// The population: every ant of a world, newest first, in the order the ants act each turn.
+#pragma once
+
+#include <memory>
+
+#include "ants/ant.h"
+
+namespace ants {
+
+struct AntNode {
+  std::unique_ptr<Ant> ant;
+  std::unique_ptr<AntNode> next;
+};
+
+class Population {
+ public:
+  Population() = default;
+  Population(const Population&) = delete;
+  Population& operator=(const Population&) = delete;
+  ~Population() { Release(); }
+
+  // A new ant on (column, row), pushed at the head of the list; its sex is drawn.
+  Ant& SpawnAnt(Grid& grid, world::Random& random, uint8_t column, uint8_t row, uint8_t kind);
+  // An ant for every ant cell of the grid, row by row, each of a species drawn at random.
+  void PopulateFromMap(Grid& grid, world::Random& random);
+
+  // The walk of a turn from the head: a dead ant (energy 0) is unlinked where the walk meets it,
+  // left as a corpse and released; every other ant is handed to `act`. Ants born on the way are
+  // pushed at the head, behind the walk, and first met by the next one.
+  template <typename Act>
+  void Walk(Grid& grid, Act act);
+
+  const AntNode* Head() const { return head_.get(); }
+  bool Empty() const { return head_ == nullptr; }
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const AntNode* node = head_.get(); node != nullptr; node = node->next.get()) {
+      visit(*node->ant);
+    }
+  }
+
+  // Releases every ant and node without corpses, newest first, each ant before its node.
+  void Release();
+
+ private:
+  static void RemoveDead(Grid& grid, std::unique_ptr<AntNode> node);
+
+  std::unique_ptr<AntNode> head_;
+};
+
+// A world: the grid and the ants that stand on it.
+struct World {
+  explicit World(const world::MapCells& cells = world::EmptyCells()) : grid(cells) {}
+
+  Grid grid;
+  Population population;
+};
+
+template <typename Act>
+void Population::Walk(Grid& grid, Act act) {
+  AntNode* previous = nullptr;
+  AntNode* cursor = head_.get();
+  while (cursor != nullptr) {
+    if (cursor->ant->energy == 0) {
+      // Newborns are pushed at the head only once an ant has acted, so a dead ant met before
+      // that is always the head, and afterwards always the next of the previous ant.
+      std::unique_ptr<AntNode>& link = previous == nullptr ? head_ : previous->next;
+      std::unique_ptr<AntNode> dead = std::move(link);
+      link = std::move(dead->next);
+      cursor = link.get();
+      RemoveDead(grid, std::move(dead));
+    } else {
+      act(*cursor->ant);
+      previous = cursor;
+      cursor = cursor->next.get();
+    }
+  }
+}
+
+}  // namespace ants

@@ -1,0 +1,41 @@
+// The seed line, "tarvolin: seed N", that every run of the program ends with on standard error,
+// so that any run can be repeated with --seed N.
+#include <charconv>
+
+#include "console/console_state.h"
+
+namespace console {
+
+namespace {
+
+// Written from signal handlers too, so it is built once when the seed is announced.
+char seedLine[40];
+std::size_t seedLineLength = 0;
+volatile std::sig_atomic_t seedReported = 0;
+
+}  // namespace
+
+void AnnounceSeed(uint32_t seed) {
+  static constexpr std::string_view kPrefix = "tarvolin: seed ";
+  std::copy(kPrefix.begin(), kPrefix.end(), seedLine);
+  char* end = std::to_chars(seedLine + kPrefix.size(), seedLine + sizeof seedLine - 1, seed).ptr;
+  *end++ = '\n';
+  seedLineLength = static_cast<std::size_t>(end - seedLine);
+}
+
+std::string_view SeedLine() {
+  return std::string_view(seedLine, seedLineLength);
+}
+
+void ReportSeed() {
+  if (seedLineLength == 0 || seedReported) return;
+  seedReported = 1;
+  WriteAll(2, SeedLine());
+}
+
+void ResetSeedLine() {
+  seedLineLength = 0;
+  seedReported = 0;
+}
+
+}  // namespace console

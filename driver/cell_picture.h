@@ -1,0 +1,45 @@
+// How a cell of the world looks on the screen: a code page 437 glyph in a colour.
+#pragma once
+
+#include <cstdint>
+
+#include "world/cells.h"
+
+namespace driver {
+
+inline constexpr char kWallGlyph = static_cast<char>(219);
+inline constexpr char kFoodGlyph = '@';
+inline constexpr char kCorpseGlyph = 'x';
+inline constexpr char kAntGlyph = '*';
+inline constexpr char kEmptyGlyph = ' ';
+inline constexpr uint8_t kEmptyColour = 15;
+inline constexpr uint8_t kWallColour = 6;
+inline constexpr uint8_t kFoodColour = 14;
+inline constexpr uint8_t kCorpseColour = 2;
+// Species 1 is red, species 2 blue.
+inline constexpr uint8_t kSpeciesColour[3] = {0, 4, 1};
+
+struct CellPicture {
+  char glyph;
+  uint8_t colour;
+
+  bool operator==(const CellPicture&) const = default;
+};
+
+// `species` counts only for an ant cell.
+constexpr CellPicture PictureOf(world::CellCode code, uint8_t species) {
+  switch (code) {
+    case world::kWall:
+      return {kWallGlyph, kWallColour};
+    case world::kFood:
+      return {kFoodGlyph, kFoodColour};
+    case world::kCorpse:
+      return {kCorpseGlyph, kCorpseColour};
+    case world::kAnt:
+      return {kAntGlyph, species <= 2 ? kSpeciesColour[species] : uint8_t{0}};
+    default:
+      return {kEmptyGlyph, kEmptyColour};
+  }
+}
+
+}  // namespace driver

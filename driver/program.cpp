@@ -1,0 +1,105 @@
+#include "driver/program.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "driver/inspect.h"
+#include "driver/screen_painter.h"
+#include "driver/simulation.h"
+
+namespace driver {
+namespace {
+
+uint32_t ClockSeed() {
+  auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+  auto bits = static_cast<uint64_t>(ticks);
+  return static_cast<uint32_t>(bits ^ (bits >> 32));
+}
+
+void ShowTitle() {
+  console::ClearScreen();
+  console::PlaceCursor(28, 20);
+  console::WriteText("Tarvolin");
+  console::WaitForEnter();
+}
+
+std::string ListingLine(const ants::Ant& ant) {
+  char line[64];
+  std::snprintf(line, sizeof line, "druh: %u poloha: %u:%u samicka: %u vek: %u energie: %u",
+                ant.species, ant.x, ant.y, ant.female, ant.age, ant.energy);
+  return line;
+}
+
+void ShowListing(const ants::Population& population) {
+  console::ClearScreen();
+  console::SetTextColour(6);
+  population.ForEach([](const ants::Ant& ant) {
+    console::WriteText(ListingLine(ant));
+    console::EndLine();
+  });
+}
+
+// A headless run has no screen; its listing goes to standard output instead.
+void PrintListing(const ants::Population& population) {
+  population.ForEach([](const ants::Ant& ant) { std::printf("%s\n", ListingLine(ant).c_str()); });
+  if (std::fflush(stdout) != 0) {
+    console::RunTimeError(console::kWriteError, "standard output", errno);
+  }
+}
+
+[[noreturn]] void RunInteractive(Simulation& simulation) {
+  ScreenPainter painter;
+  ShowTitle();
+  simulation.Start(&painter);
+  RedrawWorld(simulation.World().grid);
+  MainLoop(simulation);
+  simulation.CloseLog();
+  ShowListing(simulation.World().population);
+  console::WaitForEnter();
+  simulation.World().population.Release();
+  console::RestoreNormalColour();
+  console::ExitProgram(0);
+}
+
+[[noreturn]] void RunHeadless(Simulation& simulation) {
+  simulation.Start();
+  MainLoop(simulation);
+  simulation.CloseLog();
+  PrintListing(simulation.World().population);
+  simulation.World().population.Release();
+  console::ExitProgram(0);
+}
+
+}  // namespace
+
+void MainLoop(Simulation& simulation) {
+  while (!simulation.TurnLimitReached()) {
+    if (console::KeyWaiting()) {
+      char key = InspectMode(simulation.World().grid);
+      RedrawWorld(simulation.World().grid);
+      if (console::UpperCase(key) == 'Q') return;
+    } else {
+      simulation.RunTurn();
+    }
+  }
+}
+
+void RunProgram(const CommandLine& commandLine) {
+  console::SelectBackEnd(commandLine.headless ? console::BackEnd::Headless
+                                              : console::BackEnd::Terminal);
+  // A seed given on the command line is reported even when the terminal cannot be set up.
+  if (commandLine.seed) console::AnnounceSeed(*commandLine.seed);
+  console::OpenConsole();
+  uint32_t seed = commandLine.seed ? *commandLine.seed : ClockSeed();
+  console::AnnounceSeed(seed);
+  Simulation simulation({seed, commandLine.turnLimit, RunFiles{}});
+  uint16_t delay = commandLine.delayMilliseconds;
+  simulation.SetPause([delay] { console::Pause(delay); });
+  if (commandLine.headless) RunHeadless(simulation);
+  RunInteractive(simulation);
+}
+
+}  // namespace driver

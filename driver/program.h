@@ -1,0 +1,17 @@
+// The program: the interactive simulation in the terminal, or a headless run, from start-up to
+// the survivors listing.
+#pragma once
+
+#include "driver/options.h"
+#include "driver/simulation.h"
+
+namespace driver {
+
+// Turns until the turn limit; a key pauses the run into inspect mode, from which 'q' ends it.
+// Without a terminal no key ever waits.
+void MainLoop(Simulation& simulation);
+
+// Runs the program as the command line asks for, and ends the process.
+[[noreturn]] void RunProgram(const CommandLine& commandLine);
+
+}  // namespace driver

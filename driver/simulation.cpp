@@ -1,0 +1,64 @@
+#include "driver/simulation.h"
+
+#include "perception/perception.h"
+#include "world/map_file.h"
+
+namespace driver {
+
+Simulation::Simulation(const RunSettings& settings, std::unique_ptr<world::Random> random)
+    : files_(settings.files),
+      limit_(settings.turnLimit),
+      random_(random ? std::move(random) : std::make_unique<world::SeededRandom>(settings.seed)) {}
+
+void Simulation::Start(world::GridObserver* observer) {
+  Populate(world::LoadMap(files_.map, fileNumbers_, *random_), observer);
+}
+
+void Simulation::StartFrom(const world::MapCells& cells, world::GridObserver* observer) {
+  Populate(cells, observer);
+}
+
+void Simulation::Populate(const world::MapCells& cells, world::GridObserver* observer) {
+  world_ = std::make_unique<ants::World>(cells);
+  world_->grid.SetObserver(observer);
+  world_->population.PopulateFromMap(world_->grid, *random_);
+  log_.Open(files_.log, fileNumbers_);
+}
+
+void Simulation::RunTurn() {
+  WalkPopulation();
+  log_.LogTurnEnd();
+  if (pause_) pause_();
+  DropFood();
+  ++turnsRun_;
+}
+
+void Simulation::WalkPopulation() {
+  ants::Grid& grid = world_->grid;
+  world_->population.Walk(grid, [&](ants::Ant& ant) {
+    perception::ApplyPerception(perception::Perceive(grid, ant), ant);
+    log_.LogAnt(ant);
+    ant.AntAct(grid, world_->population, *random_);
+  });
+}
+
+// Two food items on empty cells drawn at random; an item gives up after nine cells that were not
+// empty. Nothing is dropped once no ant is left.
+void Simulation::DropFood() {
+  if (world_->population.Empty()) return;
+  uint8_t toPlace = 2;
+  uint8_t fails = 0;
+  while (toPlace > 0) {
+    auto column = static_cast<uint8_t>(random_->RandomBelow(world::kColumns) + 1);
+    auto row = static_cast<uint8_t>(random_->RandomBelow(world::kRows) + 1);
+    if (world_->grid.Code(column, row) == world::kEmpty) {
+      world_->grid.MoveCell(column, row, column, row, world::kFood, 0);
+      --toPlace;
+    } else if (++fails == 9) {
+      --toPlace;
+      fails = 0;
+    }
+  }
+}
+
+}  // namespace driver

@@ -1,0 +1,74 @@
+// A simulation: one world, the random numbers that drive it, its turn log and its settings.
+// Nothing is shared between simulations, so several can run at once, each in its own thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ants/population.h"
+#include "console/console.h"
+#include "driver/turn_log.h"
+#include "world/grid.h"
+#include "world/map.h"
+#include "world/random.h"
+
+namespace driver {
+
+// Where a run reads its map from (or saves the map it generates to), and writes its log.
+struct RunFiles {
+  std::string map = "mapa.txt";
+  std::string log = "zazn.txt";
+};
+
+struct RunSettings {
+  uint32_t seed = 0;
+  std::optional<uint64_t> turnLimit;
+  RunFiles files;
+};
+
+class Simulation {
+ public:
+  // The random numbers are those of the seed, unless a test hands in its own.
+  explicit Simulation(const RunSettings& settings, std::unique_ptr<world::Random> random = {});
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  // Reads the map file, or generates and saves a map when there is none; brings the ants of the
+  // map to life and opens the turn log. `observer`, if any, is told of every cell change.
+  void Start(world::GridObserver* observer = nullptr);
+  // The same from the cells of a map instead of its file, which stays untouched.
+  void StartFrom(const world::MapCells& cells, world::GridObserver* observer = nullptr);
+
+  // Called between a turn's walk and its food drop: the pause between turns.
+  void SetPause(std::function<void()> pause) { pause_ = std::move(pause); }
+
+  // Every living ant perceives, is logged and acts, newest first; the turn's separator; the
+  // pause; the food drop.
+  void RunTurn();
+  bool TurnLimitReached() const { return limit_ && turnsRun_ >= *limit_; }
+  uint64_t TurnsRun() const { return turnsRun_; }
+
+  void CloseLog() { log_.Close(); }
+
+  ants::World& World() { return *world_; }
+  const ants::World& World() const { return *world_; }
+
+ private:
+  void Populate(const world::MapCells& cells, world::GridObserver* observer);
+  void WalkPopulation();
+  void DropFood();
+
+  RunFiles files_;
+  std::optional<uint64_t> limit_;
+  std::unique_ptr<world::Random> random_;
+  console::FileNumbers fileNumbers_;
+  std::unique_ptr<ants::World> world_;
+  TurnLog log_;
+  std::function<void()> pause_;
+  uint64_t turnsRun_ = 0;
+};
+
+}  // namespace driver

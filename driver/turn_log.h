@@ -1,0 +1,25 @@
+// The turn log: a line per living ant per turn, and a separator after every turn.
+#pragma once
+
+#include <string>
+
+#include "ants/ant.h"
+#include "console/console.h"
+
+namespace driver {
+
+class TurnLog {
+ public:
+  // Creates the log, or empties it.
+  void Open(const std::string& path, console::FileNumbers& numbers);
+  void LogAnt(const ants::Ant& ant);
+  // The separator, with which the turn reaches the file.
+  void LogTurnEnd();
+  void Close();
+  bool IsOpen() const { return file_.descriptor >= 0; }
+
+ private:
+  console::TextFile file_;
+};
+
+}  // namespace driver

@@ -1,0 +1,39 @@
+// A perception: what an ant works out from the cells it sees, to be applied to it.
+#pragma once
+
+#include <cstdint>
+
+#include "ants/ant.h"
+
+namespace perception {
+
+// The fields of the ant that a perception sets. Target, will and distance are those of the best
+// sighting; without one the target is (0, 0), the will 0 and the distance the ant's last one.
+struct Perception {
+  uint8_t targetX = 0;
+  uint8_t targetY = 0;
+  uint8_t targetDistance = 0;
+  uint8_t will = 0;
+  uint8_t fear = 0;
+  ants::NeighbourMarks marks{};
+
+  bool operator==(const Perception&) const = default;
+};
+
+// The ring scan of the ant's window with line of sight, each seen cell evaluated, as fast as the
+// rules allow: the cells are taken kind by kind (see perceive.cpp).
+Perception Perceive(const ants::Grid& grid, const ants::Ant& ant);
+
+// The same rules stated cell by cell, as they read, to hold the fast path against.
+Perception PerceiveCellByCell(const ants::Grid& grid, const ants::Ant& ant);
+
+inline void ApplyPerception(const Perception& seen, ants::Ant& ant) {
+  ant.targetX = seen.targetX;
+  ant.targetY = seen.targetY;
+  ant.targetDistance = seen.targetDistance;
+  ant.will = seen.will;
+  ant.fear = seen.fear;
+  ant.marks = seen.marks;
+}
+
+}  // namespace perception

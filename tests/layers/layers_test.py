@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""The layers of the program, as the build must keep them:
+- a source of a layer includes only from its own layer and those below it, never from above;
+- the simulation's libraries hold no writable data of their own (no namespace-scope or static
+  mutable variable): all its state lives in objects, so several simulations can run at once.
+Usage: layers_test.py SOURCE_FOLDER LIBRARY...
+"""
+import os
+import re
+import subprocess
+import sys
+
+# Each layer with the layers it may include from, its own among them.
+LAYERS = {
+    "console": {"console"},
+    "world": {"console", "world"},
+    "ants": {"console", "world", "ants"},
+    "perception": {"console", "world", "ants", "perception"},
+    "driver": {"console", "world", "ants", "perception", "driver"},
+    "stats": {"stats"},
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/', re.M)
+# Writable data (nm's B, D, b, d) of the simulation's namespaces.
+WRITABLE = re.compile(r"^[0-9a-f]* [BbDd] ((?:world|ants|perception|driver)::.*)$", re.M)
+
+
+def include_problems(source):
+    problems = []
+    for layer, allowed in LAYERS.items():
+        folder = os.path.join(source, layer)
+        for name in sorted(os.listdir(folder)):
+            # Tests may reach for the shared test support; the layers apply to the product.
+            if not name.endswith((".h", ".cpp")) or name.endswith("_test.cpp"):
+                continue
+            with open(os.path.join(folder, name), encoding="utf-8") as text:
+                for included in INCLUDE.findall(text.read()):
+                    if included not in allowed:
+                        problems.append("%s/%s includes from %s/" % (layer, name, included))
+    return problems
+
+
+def writable_data(library):
+    listing = subprocess.run(["nm", "-C", library], capture_output=True, text=True, check=True)
+    return ["%s: %s" % (os.path.basename(library), symbol)
+            for symbol in WRITABLE.findall(listing.stdout)]
+
+
+def main():
+    source, libraries = sys.argv[1], sys.argv[2:]
+    problems = include_problems(source)
+    for library in libraries:
+        problems += writable_data(library)
+    for problem in problems:
+        print(problem)
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,89 @@
+#include "world/grid.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace world {
+namespace {
+
+struct Change {
+  int column;
+  int row;
+  CellCode code;
+  uint8_t species;
+  bool operator==(const Change&) const = default;
+};
+
+class Recorder final : public GridObserver {
+ public:
+  void CellChanged(uint8_t column, uint8_t row, CellCode code, uint8_t species) override {
+    changes.push_back({column, row, code, species});
+  }
+  std::vector<Change> changes;
+};
+
+struct Token {};
+
+TEST(MoveCell, CarriesTheAntReferenceOverWhateverTheDestinationHeld) {
+  for (CellCode before : {kEmpty, kFood, kCorpse}) {
+    MapCells cells = EmptyCells();
+    CellOf(cells, 11, 10) = before;
+    Grid<Token> grid(cells);
+    Recorder recorder;
+    grid.SetObserver(&recorder);
+    Token ant;
+    grid.PlaceAnt(10, 10, ant, 2);
+    recorder.changes.clear();
+    grid.MoveCell(10, 10, 11, 10, kAnt, 2);
+    EXPECT_EQ(grid.Code(10, 10), kEmpty);
+    EXPECT_EQ(grid.Code(11, 10), kAnt);
+    EXPECT_EQ(grid.AntAt(10, 10), nullptr);
+    EXPECT_EQ(grid.AntAt(11, 10), &ant);
+    EXPECT_EQ(recorder.changes, (std::vector<Change>{{10, 10, kEmpty, 0}, {11, 10, kAnt, 2}}));
+  }
+}
+
+TEST(MoveCell, InPlaceSetsTheCellAndDropsItsAntReference) {
+  Grid<Token> grid;
+  Recorder recorder;
+  grid.SetObserver(&recorder);
+  Token ant;
+  grid.PlaceAnt(10, 10, ant, 1);
+  EXPECT_EQ(grid.AntAt(10, 10), &ant);
+  grid.MoveCell(10, 10, 10, 10, kFood, 0);
+  EXPECT_EQ(grid.Code(10, 10), kFood);
+  EXPECT_EQ(grid.AntAt(10, 10), nullptr);
+  // Placing tells of the cell as a move in place does: emptied, then the ant.
+  EXPECT_EQ(recorder.changes,
+            (std::vector<Change>{
+                {10, 10, kEmpty, 0}, {10, 10, kAnt, 1}, {10, 10, kEmpty, 0}, {10, 10, kFood, 0}}));
+}
+
+TEST(Blocked, AntsWallsAndCellsOffTheGrid) {
+  MapCells cells = EmptyCells();
+  CellOf(cells, 5, 5) = kWall;
+  CellOf(cells, 6, 5) = kAnt;
+  CellOf(cells, 7, 5) = kFood;
+  CellOf(cells, 8, 5) = kCorpse;
+  Grid<Token> grid(cells);
+  const std::pair<std::pair<int, int>, bool> cases[] = {
+      {{5, 5}, true}, {{6, 5}, true},  {{7, 5}, false}, {{8, 5}, false}, {{9, 5}, false},
+      {{0, 5}, true}, {{80, 5}, true}, {{5, 0}, true},  {{5, 50}, true}, {{79, 49}, false},
+  };
+  for (auto [cell, blocked] : cases) {
+    EXPECT_EQ(grid.Blocked(cell.first, cell.second), blocked) << cell.first << ":" << cell.second;
+  }
+}
+
+// Grids share nothing: a change to one is no change to another.
+TEST(Grid, GridsAreIndependentOfEachOther) {
+  Grid<Token> first;
+  Grid<Token> second;
+  first.MoveCell(3, 3, 3, 3, kWall, 0);
+  EXPECT_EQ(first.Code(3, 3), kWall);
+  EXPECT_EQ(second.Code(3, 3), kEmpty);
+}
+
+}  // namespace
+}  // namespace world

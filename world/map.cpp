@@ -1,0 +1,76 @@
+#include "world/map.h"
+
+namespace world {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kEndOfTextMark = 26;
+
+bool OnBorder(int column, int row) {
+  return column == 1 || column == kColumns || row == 1 || row == kRows;
+}
+
+CellCode DrawInnerCell(Random& random) {
+  if (random.RandomBelow(40) == 1) return kFood;
+  if (random.RandomBelow(100) == 1) return kAnt;
+  if (random.RandomBelow(100) == 1) return kWall;
+  return kEmpty;
+}
+
+void LayFixedWalls(MapCells& cells) {
+  for (int column = kColumns; column >= 39; --column) CellOf(cells, column, 24) = kWall;
+  for (int row = 1; row <= 24; ++row) CellOf(cells, 26, row) = kWall;
+  for (int column = 19; column <= 59; ++column) CellOf(cells, column, 36) = kWall;
+}
+
+}  // namespace
+
+void MapReader::Read(std::string_view bytes) {
+  for (std::size_t next = 0; next < bytes.size() && !Complete(); ++next) ReadByte(bytes[next]);
+}
+
+void MapReader::ReadByte(char byte) {
+  if (afterCarriageReturn_) {
+    afterCarriageReturn_ = false;
+    if (byte == kLineFeed) return;
+  }
+  if (byte == kEndOfTextMark) {
+    ended_ = true;
+  } else if (byte == kCarriageReturn) {
+    ++row_;
+    column_ = 0;
+    afterCarriageReturn_ = true;
+  } else if (column_ < kColumns) {
+    cells_[column_++][row_] = MapCharacterCode(byte);
+  }
+}
+
+MapCells ParseMap(std::string_view bytes) {
+  MapReader reader;
+  reader.Read(bytes);
+  return reader.Cells();
+}
+
+MapCells GenerateMap(Random& random) {
+  MapCells cells;
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int row = 1; row <= kRows; ++row) {
+      CellOf(cells, column, row) = OnBorder(column, row) ? kWall : DrawInnerCell(random);
+    }
+  }
+  LayFixedWalls(cells);
+  return cells;
+}
+
+std::string FormatMap(const MapCells& cells) {
+  std::string text;
+  text.reserve(kRows * (kColumns + 2));
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) text += CellOf(cells, column, row);
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace world

@@ -148,6 +148,8 @@ struct FileNumbers {
 bool OpenForReading(TextFile& file, std::string_view name, FileNumbers& numbers);
 // Creates the file, or empties an existing one, for writing.
 void CreateForWriting(TextFile& file, std::string_view name, FileNumbers& numbers);
+// Opens the file for writing at its end, creating it when missing.
+void OpenForAppending(TextFile& file, std::string_view name, FileNumbers& numbers);
 // Writes a new file that takes the name only when CloseFile succeeds: the text goes to a
 // temporary file in the same folder, renamed to `name` at the close.
 void CreateReplacement(TextFile& file, std::string_view name, FileNumbers& numbers);

@@ -111,6 +111,13 @@ void CreateForWriting(TextFile& file, std::string_view name, FileNumbers& number
   StopOnCreate(file, errno);
 }
 
+void OpenForAppending(TextFile& file, std::string_view name, FileNumbers& numbers) {
+  std::string path(name);
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  StartFile(file, name, descriptor, true, numbers);
+  if (descriptor < 0) StopOnCreate(file, errno);
+}
+
 // The temporary name is the target's with the process number and a count after it; O_EXCL makes
 // sure no file of anybody else's is taken over.
 void CreateReplacement(TextFile& file, std::string_view name, FileNumbers& numbers) {

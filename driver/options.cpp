@@ -1,7 +1,10 @@
 #include "driver/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+
+#include "driver/seed_list.h"
 
 namespace driver {
 
@@ -14,6 +17,7 @@ struct Parser {
   std::size_t next = 0;
   ParsedCommandLine result;
   bool delayGiven = false;
+  std::vector<std::string_view> given;  // the experiment's options met so far
 };
 
 void Fail(Parser& parser, std::string message) {
@@ -69,6 +73,79 @@ void TakeFlag(Parser& parser, std::string_view name, std::optional<std::string_v
   flag = true;
 }
 
+// An option with a text value, given once.
+std::optional<std::string_view> TakeText(Parser& parser, std::string_view name,
+                                         std::optional<std::string_view> attached) {
+  std::optional<std::string_view> value = TakeValue(parser, name, attached);
+  if (!value) return std::nullopt;
+  for (std::string_view seen : parser.given) {
+    if (seen == name) {
+      Fail(parser, std::string(name) + " is given twice");
+      return std::nullopt;
+    }
+  }
+  parser.given.push_back(name);
+  if (value->empty()) Fail(parser, std::string(name) + " needs a value");
+  return value;
+}
+
+void TakeShard(Parser& parser, std::string_view value) {
+  std::size_t slash = value.find('/');
+  std::optional<uint32_t> index = ReadNumber<uint32_t>(value.substr(0, slash), 4294967295u);
+  std::optional<uint32_t> count = slash == value.npos
+                                      ? std::nullopt
+                                      : ReadNumber<uint32_t>(value.substr(slash + 1), 4294967295u);
+  if (!index || !count || *count == 0 || *index >= *count) {
+    Fail(parser, "--shard needs K/N with N at least 1 and K from 0 to N - 1, not '" +
+                     std::string(value) + "'");
+    return;
+  }
+  parser.result.commandLine.shardIndex = *index;
+  parser.result.commandLine.shardCount = *count;
+}
+
+// The options of an experiment; false when `name` is none of them.
+bool TakeExperimentOption(Parser& parser, std::string_view name,
+                          std::optional<std::string_view> attached) {
+  const std::string_view kNames[] = {"--seeds",     "--out",   "--jobs", "--map",
+                                     "--stop-when", "--files", "--shard"};
+  if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) return false;
+  std::optional<std::string_view> value = TakeText(parser, name, attached);
+  if (!value || value->empty()) return true;
+  CommandLine& line = parser.result.commandLine;
+  std::string text(*value);
+  if (name == "--seeds") {
+    line.seeds = ParseSeedList(*value);
+    if (!line.seeds)
+      Fail(parser, "--seeds needs a list such as 7, 1-1000 or 1,5,9-12, not '" + text + "'");
+  } else if (name == "--out") {
+    line.out = text;
+  } else if (name == "--map") {
+    line.map = text;
+  } else if (name == "--jobs") {
+    std::optional<uint16_t> jobs = ReadNumber<uint16_t>(*value, 1024);
+    if (!jobs || *jobs == 0)
+      Fail(parser, "--jobs needs a whole number from 1 to 1024, not '" + text + "'");
+    if (jobs) line.jobs = *jobs;
+  } else if (name == "--stop-when") {
+    if (text == "extinct") {
+      line.stopWhen = StopWhen::Extinct;
+    } else if (text == "decided") {
+      line.stopWhen = StopWhen::Decided;
+    } else {
+      Fail(parser, "--stop-when needs extinct or decided, not '" + text + "'");
+    }
+  } else if (name == "--files") {
+    if (text != "all" && text != "summary") {
+      Fail(parser, "--files needs all or summary, not '" + text + "'");
+    }
+    line.summaryOnly = text == "summary";
+  } else {
+    TakeShard(parser, *value);
+  }
+  return true;
+}
+
 void TakeArgument(Parser& parser, std::string_view argument) {
   std::optional<std::string_view> attached;
   std::string_view name = argument;
@@ -89,6 +166,7 @@ void TakeArgument(Parser& parser, std::string_view argument) {
     if (delay) line.delayMilliseconds = *delay;
     if (parser.delayGiven) Fail(parser, "--delay is given twice");
     parser.delayGiven = true;
+  } else if (TakeExperimentOption(parser, name, attached)) {
   } else if (name == "--headless") {
     TakeFlag(parser, name, attached, line.headless);
   } else if (name == "--help") {
@@ -102,16 +180,36 @@ void TakeArgument(Parser& parser, std::string_view argument) {
   }
 }
 
+// The options that only an experiment takes need --seeds, and an experiment is headless and
+// needs somewhere to write.
+void CheckExperiment(Parser& parser) {
+  const CommandLine& line = parser.result.commandLine;
+  if (line.showHelp || line.showVersion) return;
+  bool experiment = line.seeds.has_value();
+  for (std::string_view name : parser.given) {
+    if (!experiment && name != "--stop-when") {
+      Fail(parser, std::string(name) + " belongs to an experiment, which needs --seeds LIST");
+    }
+  }
+  if (line.stopWhen != StopWhen::Never && !line.headless) {
+    Fail(parser, "--stop-when needs --headless");
+  }
+  if (experiment && !line.headless) Fail(parser, "--seeds needs --headless");
+  if (experiment && line.out.empty()) Fail(parser, "--seeds needs --out DIR, where the runs go");
+  if (experiment && line.seed) Fail(parser, "--seed and --seeds do not go together");
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
-  Parser parser{arguments, 0, {}, false};
+  Parser parser{arguments, 0, {}, false, {}};
   while (parser.next < arguments.size()) TakeArgument(parser, arguments[parser.next++]);
   CommandLine& line = parser.result.commandLine;
   bool onlyAsking = line.showHelp || line.showVersion;
   if (line.headless && !line.turnLimit && !onlyAsking) {
     Fail(parser, "--headless needs --turns N, or the run would never end");
   }
+  CheckExperiment(parser);
   if (line.headless && !parser.delayGiven) line.delayMilliseconds = 0;
   return parser.result;
 }
@@ -123,7 +221,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string HelpText() {
-  return "Usage: tarvolin [--seed N] [--delay MS] [--turns N] [--headless]\n"
+  return "Usage: tarvolin [--seed N] [--delay MS] [--turns N] [--headless [--stop-when WHEN]]\n"
+         "       tarvolin --headless --seeds LIST --turns N --out DIR [--jobs J] [--map FILE]\n"
+         "                [--stop-when extinct|decided] [--files all|summary] [--shard K/N]\n"
          "       tarvolin --help | --version\n"
          "\n"
          "Two species of ants live, eat, mate and fight on a walled map of 79 x 49 cells,\n"
@@ -137,6 +237,15 @@ std::string HelpText() {
          "  --turns N     end the run by itself after N turns, as though q were pressed\n"
          "  --headless    no terminal: no title, no Enter waits, no screen, no keyboard;\n"
          "                needs --turns\n"
+         "  --stop-when WHEN  end a headless run early: extinct, after the first turn in\n"
+         "                which no ant lived; decided, in which at most one species lived\n"
+         "\n"
+         "An experiment runs one headless run per seed of LIST (7, 1-1000, 1,5,9-12), J at\n"
+         "once (default: one per processor), each in DIR/seed-S/ with its mapa.txt, zazn.txt\n"
+         "and survivors.txt, and writes DIR/summary.csv. --map FILE gives every run a copy of\n"
+         "that map; --files summary keeps only the summary; --shard K/N runs the seeds whose\n"
+         "place in LIST is K modulo N. The same command again resumes an interrupted one.\n"
+         "\n"
          "  --help        show this text\n"
          "  --version     show the version\n"
          "\n"

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/stop_when.h"
+
 namespace driver {
 
 inline constexpr uint16_t kDefaultDelayMilliseconds = 750;
@@ -21,6 +23,19 @@ struct CommandLine {
   // The pause between turns; without --delay 750, or 0 in a headless run.
   uint16_t delayMilliseconds = kDefaultDelayMilliseconds;
   std::optional<uint64_t> turnLimit;
+  StopWhen stopWhen = StopWhen::Never;
+  // An experiment: one headless run per seed, each in a folder of its own under `out`.
+  std::optional<std::vector<uint32_t>> seeds;
+  std::string out;
+  // Runs at once; 0 for as many as there are processors.
+  unsigned jobs = 0;
+  // A map shared by the runs; empty: each run generates its own.
+  std::string map;
+  // Only the summary is kept, no folder per run.
+  bool summaryOnly = false;
+  // This process runs the seeds whose place in the list is shardIndex modulo shardCount.
+  uint32_t shardIndex = 0;
+  uint32_t shardCount = 1;
   bool showHelp = false;
   bool showVersion = false;
 };

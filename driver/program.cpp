@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "console/console.h"
+#include "driver/experiment.h"
 #include "driver/inspect.h"
+#include "driver/listing.h"
 #include "driver/screen_painter.h"
 #include "driver/simulation.h"
 
@@ -26,13 +29,6 @@ void ShowTitle() {
   console::WaitForEnter();
 }
 
-std::string ListingLine(const ants::Ant& ant) {
-  char line[64];
-  std::snprintf(line, sizeof line, "druh: %u poloha: %u:%u samicka: %u vek: %u energie: %u",
-                ant.species, ant.x, ant.y, ant.female, ant.age, ant.energy);
-  return line;
-}
-
 void ShowListing(const ants::Population& population) {
   console::ClearScreen();
   console::SetTextColour(6);
@@ -44,8 +40,8 @@ void ShowListing(const ants::Population& population) {
 
 // A headless run has no screen; its listing goes to standard output instead.
 void PrintListing(const ants::Population& population) {
-  population.ForEach([](const ants::Ant& ant) { std::printf("%s\n", ListingLine(ant).c_str()); });
-  if (std::fflush(stdout) != 0) {
+  std::string text = ListingText(population);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     console::RunTimeError(console::kWriteError, "standard output", errno);
   }
 }
@@ -76,7 +72,7 @@ void PrintListing(const ants::Population& population) {
 }  // namespace
 
 void MainLoop(Simulation& simulation) {
-  while (!simulation.TurnLimitReached()) {
+  while (!simulation.Finished()) {
     if (console::KeyWaiting()) {
       char key = InspectMode(simulation.World().grid);
       RedrawWorld(simulation.World().grid);
@@ -88,6 +84,7 @@ void MainLoop(Simulation& simulation) {
 }
 
 void RunProgram(const CommandLine& commandLine) {
+  if (commandLine.seeds) std::exit(RunExperiment(commandLine));
   console::SelectBackEnd(commandLine.headless ? console::BackEnd::Headless
                                               : console::BackEnd::Terminal);
   // A seed given on the command line is reported even when the terminal cannot be set up.
@@ -95,7 +92,7 @@ void RunProgram(const CommandLine& commandLine) {
   console::OpenConsole();
   uint32_t seed = commandLine.seed ? *commandLine.seed : ClockSeed();
   console::AnnounceSeed(seed);
-  Simulation simulation({seed, commandLine.turnLimit, RunFiles{}});
+  Simulation simulation({seed, commandLine.turnLimit, RunFiles{}, commandLine.stopWhen});
   uint16_t delay = commandLine.delayMilliseconds;
   simulation.SetPause([delay] { console::Pause(delay); });
   if (commandLine.headless) RunHeadless(simulation);

@@ -7,8 +7,8 @@
 
 namespace driver {
 
-// Turns until the turn limit; a key pauses the run into inspect mode, from which 'q' ends it.
-// Without a terminal no key ever waits.
+// Turns until the turn limit or the early stop; a key pauses the run into inspect mode, from which
+// 'q' ends it. Without a terminal no key ever waits.
 void MainLoop(Simulation& simulation);
 
 // Runs the program as the command line asks for, and ends the process.

@@ -8,10 +8,15 @@ namespace driver {
 Simulation::Simulation(const RunSettings& settings, std::unique_ptr<world::Random> random)
     : files_(settings.files),
       limit_(settings.turnLimit),
-      random_(random ? std::move(random) : std::make_unique<world::SeededRandom>(settings.seed)) {}
+      random_(random ? std::move(random) : std::make_unique<world::SeededRandom>(settings.seed)),
+      stopWhen_(settings.stopWhen) {}
 
 void Simulation::Start(world::GridObserver* observer) {
-  Populate(world::LoadMap(files_.map, fileNumbers_, *random_), observer);
+  if (files_.map.empty()) {
+    Populate(world::GenerateMap(*random_), observer);
+  } else {
+    Populate(world::LoadMap(files_.map, fileNumbers_, *random_), observer);
+  }
 }
 
 void Simulation::StartFrom(const world::MapCells& cells, world::GridObserver* observer) {
@@ -22,7 +27,21 @@ void Simulation::Populate(const world::MapCells& cells, world::GridObserver* obs
   world_ = std::make_unique<ants::World>(cells);
   world_->grid.SetObserver(observer);
   world_->population.PopulateFromMap(world_->grid, *random_);
-  log_.Open(files_.log, fileNumbers_);
+  if (!files_.log.empty()) log_.Open(files_.log, fileNumbers_);
+}
+
+bool Simulation::Finished() const {
+  if (TurnLimitReached()) return true;
+  if (turnsRun_ == 0) return false;
+  int species = (lastTurn_.living[1] > 0) + (lastTurn_.living[2] > 0);
+  switch (stopWhen_) {
+    case StopWhen::Extinct:
+      return species == 0;
+    case StopWhen::Decided:
+      return species <= 1;
+    default:
+      return false;
+  }
 }
 
 void Simulation::RunTurn() {
@@ -35,8 +54,11 @@ void Simulation::RunTurn() {
 
 void Simulation::WalkPopulation() {
   ants::Grid& grid = world_->grid;
+  lastTurn_ = {};
   world_->population.Walk(grid, [&](ants::Ant& ant) {
     perception::ApplyPerception(perception::Perceive(grid, ant), ant);
+    ++lastTurn_.living[ant.species];
+    lastTurn_.newborn[ant.species] += ant.age == 1;
     log_.LogAnt(ant);
     ant.AntAct(grid, world_->population, *random_);
   });

@@ -2,6 +2,7 @@
 // Nothing is shared between simulations, so several can run at once, each in its own thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "ants/population.h"
 #include "console/console.h"
+#include "driver/stop_when.h"
 #include "driver/turn_log.h"
 #include "world/grid.h"
 #include "world/map.h"
@@ -17,7 +19,8 @@
 
 namespace driver {
 
-// Where a run reads its map from (or saves the map it generates to), and writes its log.
+// Where a run reads its map from (or saves the map it generates to), and writes its log. An empty
+// map path generates the map without saving it; an empty log path keeps no log.
 struct RunFiles {
   std::string map = "mapa.txt";
   std::string log = "zazn.txt";
@@ -27,6 +30,13 @@ struct RunSettings {
   uint32_t seed = 0;
   std::optional<uint64_t> turnLimit;
   RunFiles files;
+  StopWhen stopWhen = StopWhen::Never;
+};
+
+// What the log of one turn holds, by species 1..2: its records, and those of newborns.
+struct TurnCounts {
+  std::array<uint32_t, 3> living{};
+  std::array<uint32_t, 3> newborn{};
 };
 
 class Simulation {
@@ -49,6 +59,9 @@ class Simulation {
   // pause; the food drop.
   void RunTurn();
   bool TurnLimitReached() const { return limit_ && turnsRun_ >= *limit_; }
+  // The turn limit is reached, or the last turn met the condition for stopping early.
+  bool Finished() const;
+  const TurnCounts& LastTurn() const { return lastTurn_; }
   uint64_t TurnsRun() const { return turnsRun_; }
 
   void CloseLog() { log_.Close(); }
@@ -69,6 +82,8 @@ class Simulation {
   TurnLog log_;
   std::function<void()> pause_;
   uint64_t turnsRun_ = 0;
+  StopWhen stopWhen_;
+  TurnCounts lastTurn_;
 };
 
 }  // namespace driver

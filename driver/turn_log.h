@@ -8,6 +8,7 @@
 
 namespace driver {
 
+// Before Open, or without one, the log keeps nothing.
 class TurnLog {
  public:
   // Creates the log, or empties it.

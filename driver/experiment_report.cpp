@@ -1,0 +1,117 @@
+#include "driver/experiment_report.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+namespace driver {
+namespace {
+
+constexpr auto kRedrawEvery = std::chrono::milliseconds(200);
+
+std::vector<std::string> Columns(const std::string& row) {
+  std::vector<std::string> columns;
+  std::stringstream in(row);
+  for (std::string column; std::getline(in, column, ',');) columns.push_back(column);
+  if (!row.empty() && row.back() == ',') columns.emplace_back();
+  return columns;
+}
+
+// The value at quantile q of sorted values, by the nearest rank.
+uint64_t Quantile(const std::vector<uint64_t>& sorted, double q) {
+  auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(sorted.size())));
+  return sorted[std::min(sorted.size() - 1, rank == 0 ? 0 : rank - 1)];
+}
+
+std::string Format(const char* format, double a, double b = 0, double c = 0) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, a, b, c);
+  return text;
+}
+
+}  // namespace
+
+Progress::Progress(std::size_t total)
+    : total_(total),
+      shown_(::isatty(STDERR_FILENO) == 1),
+      started_(std::chrono::steady_clock::now()) {}
+
+void Progress::RunDone() {
+  std::lock_guard<std::mutex> lock(drawing_);
+  ++done_;
+  auto now = std::chrono::steady_clock::now();
+  if (shown_ && (now - lastDrawn_ >= kRedrawEvery || done_ == total_)) Draw(now);
+}
+
+void Progress::Draw(std::chrono::steady_clock::time_point now) {
+  double seconds = std::chrono::duration<double>(now - started_).count();
+  double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0;
+  double left = rate > 0 ? static_cast<double>(total_ - done_) / rate : 0;
+  char line[160];
+  int length = std::snprintf(line, sizeof line, "\r%zu of %zu runs, %.1f runs/s, %.0f s left\x1b[K",
+                             done_, total_, rate, left);
+  if (length > 0) static_cast<void>(::write(STDERR_FILENO, line, static_cast<std::size_t>(length)));
+  lastDrawn_ = now;
+  drawn_ = true;
+}
+
+void Progress::Finish() {
+  std::lock_guard<std::mutex> lock(drawing_);
+  if (drawn_) static_cast<void>(::write(STDERR_FILENO, "\n", 1));
+}
+
+Interval WilsonInterval(std::size_t count, std::size_t total) {
+  if (total == 0) return {0, 0};
+  constexpr double z = 1.959963984540054;
+  double n = static_cast<double>(total);
+  double p = static_cast<double>(count) / n;
+  double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+  double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+std::string ExperimentReport(const std::map<uint32_t, std::string>& rows, uint64_t antTurns,
+                             double seconds) {
+  std::map<std::string, std::size_t> outcomes{{"1", 0}, {"2", 0}, {"both", 0}, {"none", 0}};
+  std::vector<uint64_t> lastTurns[3];
+  for (const auto& [seed, row] : rows) {
+    std::vector<std::string> columns = Columns(row);
+    if (columns.size() != 10) continue;
+    ++outcomes[columns[9]];
+    for (int species = 1; species <= 2; ++species) {
+      const std::string& last = columns[static_cast<std::size_t>(6 + species)];
+      lastTurns[species].push_back(std::stoull(last.empty() ? columns[0] : last));
+    }
+  }
+  std::string report = "tarvolin: " + std::to_string(rows.size()) + " runs" +
+                       Format(" in %.1f s, %.0f ant-turns per second\n", seconds,
+                              seconds > 0 ? static_cast<double>(antTurns) / seconds : 0);
+  report += "tarvolin: outcome";
+  for (const char* outcome : {"1", "2", "both", "none"}) {
+    Interval interval = WilsonInterval(outcomes[outcome], rows.size());
+    double share = rows.empty()
+                       ? 0
+                       : static_cast<double>(outcomes[outcome]) / static_cast<double>(rows.size());
+    report +=
+        std::string(" ") + outcome +
+        Format(" %.1f %% (%.1f-%.1f %%)", 100 * share, 100 * interval.low, 100 * interval.high);
+    report += outcome == std::string("none") ? "\n" : ",";
+  }
+  for (int species = 1; species <= 2; ++species) {
+    std::vector<uint64_t>& turns = lastTurns[species];
+    if (turns.empty()) continue;
+    std::sort(turns.begin(), turns.end());
+    report +=
+        "tarvolin: last turn of species " + std::to_string(species) +
+        Format(": median %.0f, quartiles %.0f-%.0f\n", static_cast<double>(Quantile(turns, 0.5)),
+               static_cast<double>(Quantile(turns, 0.25)),
+               static_cast<double>(Quantile(turns, 0.75)));
+  }
+  return report;
+}
+
+}  // namespace driver

@@ -1,0 +1,40 @@
+#include "driver/seed_list.h"
+
+#include <charconv>
+
+namespace driver {
+namespace {
+
+constexpr std::size_t kMostSeeds = 10'000'000;
+
+std::optional<uint32_t> ReadSeed(std::string_view text) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  uint32_t value = 0;
+  auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (status != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool TakeItem(std::string_view item, std::vector<uint32_t>& seeds) {
+  std::size_t dash = item.find('-');
+  std::optional<uint32_t> first = ReadSeed(item.substr(0, dash));
+  std::optional<uint32_t> last = dash == item.npos ? first : ReadSeed(item.substr(dash + 1));
+  if (!first || !last || *last < *first) return false;
+  if (uint64_t{*last} - *first >= kMostSeeds - seeds.size()) return false;
+  for (uint64_t seed = *first; seed <= *last; ++seed) seeds.push_back(static_cast<uint32_t>(seed));
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint32_t>> ParseSeedList(std::string_view text) {
+  std::vector<uint32_t> seeds;
+  for (std::size_t start = 0;;) {
+    std::size_t comma = text.find(',', start);
+    if (!TakeItem(text.substr(start, comma - start), seeds)) return std::nullopt;
+    if (comma == text.npos) return seeds;
+    start = comma + 1;
+  }
+}
+
+}  // namespace driver

@@ -1,0 +1,15 @@
+// A list of seeds as the command line gives it: "7", "1-1000", "1,5,9-12".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace driver {
+
+// The seeds in the order given; nullopt when the text is not such a list (an empty item, a range
+// whose end is below its start, a number above 4294967295, or more than ten million seeds).
+std::optional<std::vector<uint32_t>> ParseSeedList(std::string_view text);
+
+}  // namespace driver

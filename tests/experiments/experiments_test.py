@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Experiments: many seeded headless runs in one command. Each run's folder is byte for byte the
+single run of its seed; the whole folder, summary included, is the same whatever the number of
+jobs, and after an interruption and a resume; bad input is refused before anything is written.
+Usage: experiments_test.py PATH_TO_TARVOLIN CASE
+"""
+import filecmp
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TURNS = "300"
+
+
+def run(program, *arguments, cwd=None, **options):
+    return subprocess.run([program, *arguments], cwd=cwd, capture_output=True, timeout=600,
+                          **options)
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def same_tree(left, right):
+    """True when both folders hold the same names with the same bytes, all the way down."""
+    comparison = filecmp.dircmp(left, right)
+    if comparison.left_only or comparison.right_only or comparison.funny_files:
+        return False
+    _, mismatch, errors = filecmp.cmpfiles(left, right, comparison.common_files, shallow=False)
+    if mismatch or errors:
+        return False
+    return all(same_tree(os.path.join(left, name), os.path.join(right, name))
+               for name in comparison.common_dirs)
+
+
+def crowded_map(path):
+    rows = []
+    for row in range(49):
+        cells = "".join("zmj..m.x."[(row * 7 + column * 3) % 9] for column in range(79))
+        rows.append(cells)
+    with open(path, "wb") as out:
+        out.write("".join(row + "\r\n" for row in rows).encode())
+
+
+def single_run(program, folder, seed, extra, map_path):
+    os.makedirs(folder)
+    if map_path:
+        shutil.copy(map_path, os.path.join(folder, "mapa.txt"))
+    with open(os.path.join(folder, "survivors.txt"), "wb") as listing:
+        done = subprocess.run([program, "--headless", "--seed", str(seed), "--turns", TURNS,
+                               *extra], cwd=folder, stdout=listing, stderr=subprocess.DEVNULL)
+    check(done.returncode == 0, "single run of seed %d failed" % seed)
+
+
+def test_runs_are_single_runs(program, scratch):
+    map_path = os.path.join(scratch, "crowded.txt")
+    crowded_map(map_path)
+    variants = [("generated", [], None), ("map", ["--map", map_path], map_path),
+                ("extinct", ["--stop-when", "extinct"], None),
+                ("decided", ["--stop-when", "decided", "--map", map_path], map_path)]
+    for name, extra, given_map in variants:
+        out = os.path.join(scratch, name)
+        done = run(program, "--headless", "--seeds", "3,7-9", "--turns", TURNS, "--out", out,
+                   *extra)
+        check(done.returncode == 0, "%s: %r" % (name, done.stderr))
+        check(done.stderr.count(b"\r") == 0, "%s: a progress line though stderr is no terminal"
+              % name)
+        stop = [option for option in extra if option in ("extinct", "decided")]
+        for seed in (3, 7, 8, 9):
+            alone = os.path.join(scratch, "%s-single-%d" % (name, seed))
+            single_run(program, alone, seed, ["--stop-when", stop[0]] if stop else [], given_map)
+            check(same_tree(alone, os.path.join(out, "seed-%d" % seed)),
+                  "%s: seed %d differs from its single run" % (name, seed))
+        with open(os.path.join(out, "summary.csv")) as summary:
+            rows = summary.read().splitlines()
+        check(rows[0] == "seed,turns,living_1,living_2,peak_1,peak_2,births_1,births_2,"
+                         "last_turn_1,last_turn_2,outcome", rows[0])
+        check([row.split(",")[0] for row in rows[1:]] == ["3", "7", "8", "9"], repr(rows))
+        if stop:
+            check(all(int(row.split(",")[1]) < int(TURNS) for row in rows[1:]),
+                  "%s: a run did not stop early: %r" % (name, rows))
+
+
+def test_jobs_and_resume(program, scratch):
+    seeds = "1-400"
+    folders = {}
+    for jobs in ("1", "4", "16"):
+        folders[jobs] = os.path.join(scratch, "jobs-" + jobs)
+        done = run(program, "--headless", "--seeds", seeds, "--turns", TURNS, "--out",
+                   folders[jobs], "--jobs", jobs)
+        check(done.returncode == 0, repr(done.stderr))
+    check(same_tree(folders["1"], folders["4"]), "4 jobs give another folder than 1")
+    check(same_tree(folders["1"], folders["16"]), "16 jobs give another folder than 1")
+
+    for stop in (signal.SIGTERM, signal.SIGINT):
+        out = os.path.join(scratch, "interrupted-%d" % stop)
+        started = subprocess.Popen([program, "--headless", "--seeds", seeds, "--turns", TURNS,
+                                    "--out", out, "--jobs", "2"], stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        while not os.path.exists(os.path.join(out, "seed-20")) and started.poll() is None:
+            time.sleep(0.01)
+        started.send_signal(stop)
+        check(started.wait(timeout=600) == -stop, "not ended by its signal: %r" % started.returncode)
+        names = os.listdir(out)
+        check(not any(name.endswith(".partial") for name in names), "a run in progress stayed")
+        check(len(names) < 401, "the experiment ran to its end: %d" % len(names))
+        done = run(program, "--headless", "--seeds", seeds, "--turns", TURNS, "--out", out,
+                   "--jobs", "3")
+        check(done.returncode == 0, repr(done.stderr))
+        check(same_tree(folders["1"], out), "the resumed experiment differs")
+
+
+def test_shards_join_into_the_whole(program, scratch):
+    whole = os.path.join(scratch, "whole")
+    run(program, "--headless", "--seeds", "1-30", "--turns", TURNS, "--out", whole,
+        "--files", "summary")
+    check(os.listdir(whole) == ["summary.csv"], repr(os.listdir(whole)))
+    for shard in range(3):
+        done = run(program, "--headless", "--seeds", "1-30", "--turns", TURNS, "--out",
+                   os.path.join(scratch, "shard-%d" % shard), "--shard", "%d/3" % shard,
+                   "--files", "summary")
+        check(done.returncode == 0, repr(done.stderr))
+    # The join the README gives.
+    joined = subprocess.run(
+        "(head -n 1 shard-0/summary.csv; tail -q -n +2 shard-*/summary.csv | sort -t, -k1,1n)",
+        shell=True, cwd=scratch, capture_output=True, check=True).stdout
+    with open(os.path.join(whole, "summary.csv"), "rb") as summary:
+        check(joined == summary.read(), "the joined shards differ from the whole")
+
+
+def test_bad_input_is_refused(program, scratch):
+    a_file = os.path.join(scratch, "a-file")
+    with open(a_file, "w") as out:
+        out.write("x")
+    read_only = os.path.join(scratch, "read-only")
+    os.mkdir(read_only, 0o555)
+    out = os.path.join(scratch, "never")
+    base = ["--headless", "--turns", "5"]
+    cases = [
+        (["--seeds", "5-3", "--out", out], "--seeds"),
+        (["--seeds", "1,,2", "--out", out], "--seeds"),
+        (["--seeds", "1-3", "--out", out, "--jobs", "0"], "--jobs"),
+        (["--seeds", "1-3", "--out", out, "--shard", "3/3"], "--shard"),
+        (["--seeds", "1-3", "--out", out, "--shard", "1"], "--shard"),
+        (["--seeds", "1-3", "--out", a_file], "not a folder"),
+        (["--seeds", "1-3", "--out", out, "--map", os.path.join(scratch, "missing")], "--map"),
+        (["--seeds", "1-3", "--out", out, "--map", scratch], "--map"),
+        (["--seeds", "1-3"], "--out"),
+        (["--out", out, "--jobs", "2"], "--seeds"),
+        (["--seeds", "1-3", "--out", out, "--stop-when", "later"], "--stop-when"),
+        (["--seeds", "1-3", "--out", out, "--files", "some"], "--files"),
+    ]
+    if os.geteuid() != 0:
+        cases.append((["--seeds", "1-3", "--out", os.path.join(read_only, "x")],
+                      "cannot be written"))
+    for arguments, named in cases:
+        done = run(program, *base, *arguments, cwd=scratch)
+        lines = done.stderr.decode().splitlines()
+        check(done.returncode == 2 and len(lines) == 1 and named in lines[0],
+              "%r: exit %d, %r" % (arguments, done.returncode, lines))
+        check(not os.path.exists(out), "%r wrote %s" % (arguments, out))
+    done = run(program, "--seeds", "1-3", "--turns", "5", "--out", out, cwd=scratch)
+    check(done.returncode == 2 and b"--headless" in done.stderr, repr(done.stderr))
+
+
+CASES = {
+    "single_runs": test_runs_are_single_runs,
+    "jobs_and_resume": test_jobs_and_resume,
+    "shards": test_shards_join_into_the_whole,
+    "bad_input": test_bad_input_is_refused,
+}
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory(prefix="tarvolin-experiments-") as scratch:
+        CASES[sys.argv[2]](program, scratch)
+
+
+if __name__ == "__main__":
+    main()

@@ -4,7 +4,8 @@
 
 namespace {
 
-// Longer than any row: thirteen fields of at most 23 characters with their separators.
+// Longer than any row after the run: thirteen fields of at most 23 characters with their
+// separators.
 constexpr std::size_t kMaxRowLength = 13 * 24 + 1;
 
 char* PutNumber(char* at, std::uint64_t value) {
@@ -32,12 +33,23 @@ char* PutMeanField(char* at, std::uint64_t sum, std::uint32_t count) {
 }  // namespace
 
 std::string_view CsvHeader() {
-  return "turn,living_1,living_2,newborn_1,newborn_2,ready_females_1,ready_females_2,"
+  return "run,turn,living_1,living_2,newborn_1,newborn_2,ready_females_1,ready_females_2,"
          "pregnant_females_1,pregnant_females_2,mean_energy_1,mean_energy_2,mean_age_1,"
          "mean_age_2\n";
 }
 
-void AppendCsvRow(const TurnStats& stats, std::string& out) {
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string field = "\"";
+  for (const char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  field += '"';
+  return field;
+}
+
+void AppendCsvRow(std::string_view runField, const TurnStats& stats, std::string& out) {
   const SpeciesTally& red = stats.species[0];
   const SpeciesTally& blue = stats.species[1];
   char row[kMaxRowLength];
@@ -55,5 +67,7 @@ void AppendCsvRow(const TurnStats& stats, std::string& out) {
   at = PutMeanField(at, red.ageSum, red.living);
   at = PutMeanField(at, blue.ageSum, blue.living);
   *at++ = '\n';
+  out += runField;
+  out += ',';
   out.append(row, at);
 }

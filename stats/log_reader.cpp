@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -14,24 +15,50 @@ bool IsSeparatorStart(std::string_view line) {
   return line.size() <= kTurnSeparator.size() && kTurnSeparator.starts_with(line);
 }
 
+// A file descriptor, closed at the end unless it is standard input, which belongs to the caller.
+class FileSource final : public LogSource {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  ~FileSource() override {
+    if (fd_ != STDIN_FILENO) close(fd_);
+  }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  long Read(char* into, std::size_t most) override {
+    ssize_t got = 0;
+    do {
+      got = read(fd_, into, most);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+  }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 LogReader::LogReader(std::size_t blockSize)
     : blockSize_(blockSize), buffer_(blockSize + kMaxLineLength + 2) {}
 
-LogReader::~LogReader() {
-  if (fd_ >= 0) close(fd_);
-}
+LogReader::~LogReader() = default;
 
 bool LogReader::Open(const std::string& path) {
   path_ = path;
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) {
+  const int fd = path == kStandardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error_ = path + ": cannot open: " + std::strerror(errno);
     return false;
   }
-  posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  source_ = std::make_unique<FileSource>(fd);
   return true;
+}
+
+void LogReader::Attach(std::string_view name, std::unique_ptr<LogSource> source) {
+  path_ = name;
+  source_ = std::move(source);
 }
 
 LogEvent LogReader::Next(LogRecord& record) {
@@ -71,10 +98,7 @@ bool LogReader::Refill() {
   std::memmove(buffer_.data(), buffer_.data() + lineStart_, carried);
   lineStart_ = 0;
   dataEnd_ = carried;
-  ssize_t got = 0;
-  do {
-    got = read(fd_, buffer_.data() + carried, blockSize_);
-  } while (got < 0 && errno == EINTR);
+  const long got = source_->Read(buffer_.data() + carried, blockSize_);
   if (got < 0) {
     error_ = path_ + ": cannot read: " + std::strerror(errno);
     final_ = LogEvent::kFault;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,14 @@ enum class LogEvent {
   kFault,    // the file cannot be read or holds a line that does not belong in a turn log
 };
 
+// Where a log's bytes come from. Read fills at most `most` bytes and returns how many, 0 at the
+// end, or -1 with errno set; like read(2) it may return fewer bytes than are still to come.
+class LogSource {
+ public:
+  virtual ~LogSource() = default;
+  virtual long Read(char* into, std::size_t most) = 0;
+};
+
 // Reads a turn log in one streaming pass, in blocks, holding at most one block and one line.
 // The file may still be growing: a line cut short at the end is taken for a write in progress.
 class LogReader {
@@ -24,15 +33,21 @@ class LogReader {
   // The simulation's text lines hold at most 255 characters before the line end, so a longer
   // line is a fault; this bounds what the reader carries from one block to the next.
   static constexpr std::size_t kMaxLineLength = 255;
+  // The name under which standard input is read.
+  static constexpr std::string_view kStandardInput = "-";
 
   explicit LogReader(std::size_t blockSize = kDefaultBlockSize);
   ~LogReader();
   LogReader(const LogReader&) = delete;
   LogReader& operator=(const LogReader&) = delete;
 
-  // False when the file cannot be opened; Error() then says why.
+  // Opens the file at `path`, or standard input for "-". False when it cannot be opened;
+  // Error() then says why.
   bool Open(const std::string& path);
-  // After kFault, Error() names the file and line; kEnd and kFault repeat once reached.
+  // Reads from `source` instead of a file; `name` stands for it in the messages.
+  void Attach(std::string_view name, std::unique_ptr<LogSource> source);
+  // Reads on after Open or Attach. After kFault, Error() names the file and line; kEnd and
+  // kFault repeat once reached.
   LogEvent Next(LogRecord& record);
   const std::string& Error() const { return error_; }
 
@@ -44,7 +59,7 @@ class LogReader {
   LogEvent FailRecord(const RecordFault& fault);
 
   std::string path_;
-  int fd_ = -1;
+  std::unique_ptr<LogSource> source_;
   std::size_t blockSize_;
   std::vector<char> buffer_;
   std::size_t lineStart_ = 0;

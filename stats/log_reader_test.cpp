@@ -1,9 +1,17 @@
 #include "stats/log_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "stats/test_log_file.h"
 
@@ -33,6 +41,44 @@ std::string EventsOfFile(const std::string& path, std::size_t blockSize) {
   LogReader reader(blockSize);
   if (!reader.Open(path)) return "cannot open";
   return Events(reader);
+}
+
+// Gives the text in pieces of the sizes listed, over and over, as a pipe may.
+class PiecesSource final : public LogSource {
+ public:
+  PiecesSource(std::string text, std::vector<std::size_t> pieces)
+      : text_(std::move(text)), pieces_(std::move(pieces)) {}
+
+  long Read(char* into, std::size_t most) override {
+    const std::size_t piece = pieces_[next_++ % pieces_.size()];
+    const std::size_t size = std::min({most, piece, text_.size() - at_});
+    std::copy_n(text_.data() + at_, size, into);
+    at_ += size;
+    return static_cast<long>(size);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> pieces_;
+  std::size_t at_ = 0;
+  std::size_t next_ = 0;
+};
+
+// The events of `log` read in pieces of random sizes from a fixed seed, and in blocks of 7; each
+// must match the events and the message of the file read whole.
+void ExpectSameForAnySplit(const std::string& log, const std::string& events,
+                           const std::string& error) {
+  std::mt19937 random(static_cast<unsigned>(log.size()));
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::size_t> pieces(static_cast<std::size_t>(1 + round % 5));
+    for (std::size_t& piece : pieces) piece = 1 + random() % (round < 10 ? 4 : 300);
+    for (const std::size_t blockSize : {LogReader::kDefaultBlockSize, std::size_t{7}}) {
+      LogReader reader(blockSize);
+      reader.Attach("piece.log", std::make_unique<PiecesSource>(log, pieces));
+      EXPECT_EQ(Events(reader), events) << "pieces " << testing::PrintToString(pieces);
+      EXPECT_EQ(reader.Error(), error) << "pieces " << testing::PrintToString(pieces);
+    }
+  }
 }
 
 const std::string kRed = RecordLine({.species = 1});
@@ -78,7 +124,7 @@ TEST(LogReader, LeavesOutWhatIsStillBeingWritten) {
   for (const LogCase& log : cases) {
     const std::string path = WriteScratchFile("log", log.log);
     EXPECT_EQ(EventsOfFile(path, LogReader::kDefaultBlockSize), log.events) << log.what;
-    EXPECT_EQ(EventsOfFile(path, 7), log.events) << log.what << ", in blocks of 7";
+    ExpectSameForAnySplit(log.log, log.events, "");
   }
 }
 
@@ -128,7 +174,32 @@ TEST(LogReader, StopsAtABadLineNamingFileAndLine) {
       LogRecord record;
       EXPECT_EQ(reader.Next(record), LogEvent::kFault) << bad.what << ": a fault is final";
     }
+    ExpectSameForAnySplit(bad.log, bad.events, "piece.log:" + bad.message);
   }
+}
+
+// "-" is standard input, read to its end and left open for its owner; messages name it "-".
+TEST(LogReader, ReadsStandardInput) {
+  const std::string log = kRed + std::string(kTurnEnd) + "druh: 3";
+  const int file = open(WriteScratchFile("log", log).c_str(), O_RDONLY);
+  ASSERT_GE(file, 0);
+  const int savedInput = dup(STDIN_FILENO);
+  ASSERT_EQ(dup2(file, STDIN_FILENO), STDIN_FILENO);
+  close(file);
+  std::string events;
+  std::string error;
+  {
+    LogReader reader;
+    ASSERT_TRUE(reader.Open("-"));
+    events = Events(reader);
+    error = reader.Error();
+  }
+  const bool stillOpen = fcntl(STDIN_FILENO, F_GETFD) != -1;
+  dup2(savedInput, STDIN_FILENO);
+  close(savedInput);
+  EXPECT_EQ(events, "r|!");
+  EXPECT_EQ(error, "-:4: not a log record: expected species 1 or 2 at column 7");
+  EXPECT_TRUE(stillOpen);
 }
 
 TEST(LogReader, SaysWhyAFileCannotBeRead) {

@@ -11,13 +11,13 @@ int main(int argc, char** argv) {
   StatsOptions options;
   std::string error;
   if (!ParseOptions(arguments, options, error)) {
-    std::fprintf(stderr, "tarvolin-stats: %s\nTry \"tarvolin-stats --help\".\n", error.c_str());
+    std::fprintf(stderr, "tarvolin-stats: %s\nTry 'tarvolin-stats --help'.\n", error.c_str());
     return 2;
   }
-  if (options.help) {
-    const std::string_view usage = UsageText();
-    std::fwrite(usage.data(), 1, usage.size(), stdout);
-    return 0;
+  if (options.help || options.version) {
+    const std::string_view text = options.help ? UsageText() : VersionText();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
   return RunStats(options, stdout, stderr);
 }

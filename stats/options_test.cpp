@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,55 +10,119 @@
 
 namespace {
 
-struct CommandLine {
-  std::vector<std::string_view> arguments;
-  std::string logPath;
-  std::optional<std::string> svgPath;
-  bool help;
-};
+StatsOptions Parsed(const std::vector<std::string_view>& arguments) {
+  StatsOptions options;
+  std::string error;
+  EXPECT_TRUE(ParseOptions(arguments, options, error)) << error;
+  return options;
+}
 
-TEST(Options, ReadsTheLogAndTheChartInAnyOrder) {
+TEST(Options, ReadsTheLogsInAnyOrderWithTheOptions) {
+  struct CommandLine {
+    std::vector<std::string_view> arguments;
+    std::vector<std::string> logPaths;
+    std::optional<std::string> svgPath;
+  };
   const CommandLine cases[] = {
-      {{}, "zazn.txt", std::nullopt, false},
-      {{"run.log"}, "run.log", std::nullopt, false},
-      {{"--svg", "chart.svg"}, "zazn.txt", "chart.svg", false},
-      {{"--svg", "chart.svg", "run.log"}, "run.log", "chart.svg", false},
-      {{"run.log", "--svg", "chart.svg"}, "run.log", "chart.svg", false},
-      {{"--help"}, "zazn.txt", std::nullopt, true},
-      {{"run.log", "-h"}, "run.log", std::nullopt, true},
+      {{}, {"zazn.txt"}, std::nullopt},
+      {{"run.log"}, {"run.log"}, std::nullopt},
+      {{"a.log", "b.log", "a.log"}, {"a.log", "b.log", "a.log"}, std::nullopt},
+      {{"-"}, {"-"}, std::nullopt},
+      {{"--svg", "chart.svg"}, {"zazn.txt"}, "chart.svg"},
+      {{"--svg=chart.svg", "a.log", "b.log"}, {"a.log", "b.log"}, "chart.svg"},
+      {{"a.log", "--svg", "chart.svg", "-"}, {"a.log", "-"}, "chart.svg"},
+      {{"--svg=a=b.svg"}, {"zazn.txt"}, "a=b.svg"},
+      {{"--svg", "-"}, {"zazn.txt"}, "-"},
+      {{"--", "--svg", "-h", "-"}, {"--svg", "-h", "-"}, std::nullopt},
+      {{"--svg", "c.svg", "--", "--", "x"}, {"--", "x"}, "c.svg"},
   };
   for (const CommandLine& line : cases) {
-    StatsOptions options;
-    std::string error;
-    ASSERT_TRUE(ParseOptions(line.arguments, options, error)) << error;
-    EXPECT_EQ(options.logPath, line.logPath);
-    EXPECT_EQ(options.svgPath, line.svgPath);
-    EXPECT_EQ(options.help, line.help);
+    const StatsOptions options = Parsed(line.arguments);
+    EXPECT_EQ(options.logPaths, line.logPaths) << testing::PrintToString(line.arguments);
+    EXPECT_EQ(options.svgPath, line.svgPath) << testing::PrintToString(line.arguments);
+    EXPECT_FALSE(options.summary);
   }
 }
 
-TEST(Options, RefusesWhatItDoesNotKnow) {
+TEST(Options, TakesValuesSeparateOrAfterAnEqualsSign) {
+  for (const auto& arguments : std::vector<std::vector<std::string_view>>{
+           {"--svg", "c.svg", "--from", "20", "--to", "300", "--jobs", "3", "--summary"},
+           {"--svg=c.svg", "--from=20", "--to=300", "--jobs=3", "--summary"}}) {
+    const StatsOptions options = Parsed(arguments);
+    EXPECT_EQ(options.svgPath, "c.svg");
+    EXPECT_EQ(options.fromTurn, 20U);
+    EXPECT_EQ(options.toTurn, std::optional<std::uint64_t>(300));
+    EXPECT_EQ(options.jobs, 3U);
+    EXPECT_TRUE(options.summary);
+  }
+  const StatsOptions defaults = Parsed({});
+  EXPECT_EQ(defaults.fromTurn, 1U);
+  EXPECT_EQ(defaults.toTurn, std::nullopt);
+  EXPECT_EQ(defaults.jobs, 0U) << "one reader per processor";
+}
+
+TEST(Options, AsksForHelpOrVersionInShortOrLongForm) {
+  EXPECT_TRUE(Parsed({"--help"}).help);
+  EXPECT_TRUE(Parsed({"run.log", "-h"}).help);
+  EXPECT_TRUE(Parsed({"--version"}).version);
+  EXPECT_TRUE(Parsed({"-V"}).version);
+  EXPECT_FALSE(Parsed({"-V"}).help);
+  EXPECT_EQ(VersionText().substr(0, 15), "tarvolin-stats ");
+  EXPECT_TRUE(VersionText().ends_with("\n"));
+}
+
+TEST(Options, RefusesWhatItDoesNotKnowOrCannotUse) {
   struct Refused {
     std::vector<std::string_view> arguments;
     std::string error;
   };
   const Refused cases[] = {
-      {{"--png", "x"}, "unknown option --png"},
-      {{"-"}, "unknown option -"},
-      {{"run.log", "--svg"}, "option --svg needs a file name"},
-      {{"a.log", "b.log"}, "only one log can be read, got a second one: b.log"},
+      {{"--png", "x"}, "unknown option '--png'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--png=x"}, "unknown option '--png=x'"},
+      {{"run.log", "--svg"}, "option --svg needs a value"},
+      {{"--svg="}, "option --svg needs a file name"},
+      {{"--svg", "a.svg", "--svg=b.svg"}, "option --svg is given twice"},
+      {{"--summary", "--summary"}, "option --summary is given twice"},
+      {{"-h", "--help"}, "option --help is given twice"},
+      {{"--summary=yes"}, "option --summary takes no value"},
+      {{"-V=1"}, "option -V takes no value"},
+      {{"--svg=c.svg", "--from", "0"},
+       "option --from needs a whole number from 1 to " + std::to_string(kLargestTurnOption) +
+           ", not '0'"},
+      {{"--svg=c.svg", "--to", "+5"},
+       "option --to needs a whole number from 1 to " + std::to_string(kLargestTurnOption) +
+           ", not '+5'"},
+      {{"--svg=c.svg", "--to=5x"},
+       "option --to needs a whole number from 1 to " + std::to_string(kLargestTurnOption) +
+           ", not '5x'"},
+      {{"--svg=c.svg", "--to=99999999999999999999"},
+       "option --to needs a whole number from 1 to " + std::to_string(kLargestTurnOption) +
+           ", not '99999999999999999999'"},
+      {{"--jobs", "0"}, "option --jobs needs a whole number from 1 to 1024, not '0'"},
+      {{"--jobs="}, "option --jobs needs a whole number from 1 to 1024, not ''"},
+      {{"--from", "5"}, "options --from and --to set the turns of the chart, and need --svg"},
+      {{"--from", "1"}, "options --from and --to set the turns of the chart, and need --svg"},
+      {{"--to=5", "a.log"}, "options --from and --to set the turns of the chart, and need --svg"},
+      {{"--svg=c.svg", "--from=50", "--to=20"}, "option --to 20 comes before --from 50"},
+      {{"-", "a.log", "-"}, "standard input ('-') can be read only once"},
   };
   for (const Refused& refused : cases) {
     StatsOptions options;
     std::string error;
-    EXPECT_FALSE(ParseOptions(refused.arguments, options, error));
+    EXPECT_FALSE(ParseOptions(refused.arguments, options, error))
+        << testing::PrintToString(refused.arguments);
     EXPECT_EQ(error, refused.error);
   }
 }
 
-TEST(Options, UsageExplainsTheEmptyMeans) {
-  EXPECT_NE(UsageText().find("empty when the species has no ants"), std::string_view::npos);
-  EXPECT_NE(UsageText().find("--svg FILE"), std::string_view::npos);
+TEST(Options, UsageNamesEveryOptionAndColumn) {
+  for (const std::string_view piece :
+       {"--summary", "--svg FILE", "--from T", "--to T", "--jobs J", "-h, --help", "-V, --version",
+        "--svg=FILE", "empty when the species has no ants", "last_turn_1", "outcome",
+        "\"-\" for standard"}) {
+    EXPECT_NE(UsageText().find(piece), std::string_view::npos) << piece;
+  }
 }
 
 }  // namespace

@@ -34,10 +34,11 @@ void HalveBuckets(PopulationSeries& series) {
 }  // namespace
 
 void AddTurn(PopulationSeries& series, const TurnStats& stats) {
-  std::size_t index = static_cast<std::size_t>((stats.turn - 1) / series.turnsPerBucket);
+  const std::uint64_t offset = stats.turn - series.firstTurn;
+  std::size_t index = static_cast<std::size_t>(offset / series.turnsPerBucket);
   if (index >= PopulationSeries::kMaxBuckets) {
     HalveBuckets(series);
-    index = static_cast<std::size_t>((stats.turn - 1) / series.turnsPerBucket);
+    index = static_cast<std::size_t>(offset / series.turnsPerBucket);
   }
   PopulationBucket point;
   for (std::size_t s = 0; s < 2; ++s) {

@@ -27,8 +27,9 @@ struct PopulationSeries {
   std::array<PopulationBucket, kMaxBuckets> buckets{};
   std::size_t bucketCount = 0;
   std::uint64_t turnsPerBucket = 1;
-  std::uint64_t lastTurn = 0;
+  std::uint64_t firstTurn = 1;  // the first turn of the first bucket
+  std::uint64_t lastTurn = 0;   // the last turn added, 0 before the first
 };
 
-// Turns must come in order, numbered from 1 without gaps.
+// Turns must come in order, numbered from the series' first turn without gaps.
 void AddTurn(PopulationSeries& series, const TurnStats& stats);

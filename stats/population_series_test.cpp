@@ -10,9 +10,11 @@ namespace {
 
 using LivingOfTurn = std::function<std::uint32_t(std::uint64_t turn, std::size_t species)>;
 
-std::unique_ptr<PopulationSeries> SeriesOf(std::uint64_t turns, const LivingOfTurn& living) {
+std::unique_ptr<PopulationSeries> SeriesOf(std::uint64_t turns, const LivingOfTurn& living,
+                                           std::uint64_t firstTurn = 1) {
   auto series = std::make_unique<PopulationSeries>();
-  for (std::uint64_t turn = 1; turn <= turns; ++turn) {
+  series->firstTurn = firstTurn;
+  for (std::uint64_t turn = firstTurn; turn < firstTurn + turns; ++turn) {
     TurnStats stats;
     stats.turn = turn;
     for (std::size_t s = 0; s < 2; ++s) stats.species[s].living = living(turn, s);
@@ -36,6 +38,17 @@ TEST(PopulationSeries, AShortRunKeepsEveryTurn) {
       EXPECT_EQ(series->buckets[i].highest[s].living, (i + 1) * 10 + s);
     }
   }
+}
+
+TEST(PopulationSeries, BucketsCountFromTheFirstTurnShown) {
+  const auto series = SeriesOf(
+      3000, [](std::uint64_t turn, std::size_t) { return static_cast<std::uint32_t>(turn); }, 500);
+  EXPECT_EQ(series->turnsPerBucket, 4U);
+  EXPECT_EQ(series->lastTurn, 3499U);
+  ASSERT_EQ(series->bucketCount, 750U);
+  EXPECT_EQ(series->buckets[0].lowest[0].turn, 500U);
+  EXPECT_EQ(series->buckets[0].highest[0].turn, 503U);
+  EXPECT_EQ(series->buckets[749].highest[1].living, 3499U);
 }
 
 // A single turn's peak of species 1 and trough of species 2, deep inside a long run of noise,

@@ -1,69 +1,136 @@
 #include "stats/run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "stats/chart_file.h"
+#include "stats/chart_span.h"
 #include "stats/csv.h"
-#include "stats/log_reader.h"
-#include "stats/population_series.h"
+#include "stats/ensemble.h"
+#include "stats/ensemble_chart.h"
+#include "stats/log_pass.h"
+#include "stats/log_summary.h"
 #include "stats/svg_chart.h"
-#include "stats/turn_stats.h"
+#include "stats/table_relay.h"
 
 namespace {
 
-// Rows are handed to the stream in batches of about this size.
-constexpr std::size_t kTableBatch = std::size_t{64} << 10;
+// Readers may run this many logs ahead of the one being written, per reader.
+constexpr std::size_t kLogsAheadPerJob = 2;
 
 void Report(std::FILE* messages, const std::string& text) {
   std::fprintf(messages, "tarvolin-stats: %s\n", text.c_str());
 }
 
-void Flush(std::string& rows, std::FILE* table) {
-  std::fwrite(rows.data(), 1, rows.size(), table);
-  rows.clear();
+LogPassPlan PlanFor(const StatsOptions& options) {
+  LogPassPlan plan;
+  plan.turnRows = !options.summary;
+  if (options.svgPath) {
+    plan.chart =
+        options.logPaths.size() == 1 ? LogPassPlan::Chart::kSeries : LogPassPlan::Chart::kSamples;
+  }
+  plan.range = {options.fromTurn, options.toTurn.value_or(TurnRange{}.to)};
+  return plan;
 }
 
-// False with errno set when the file cannot be written whole; a partial chart is removed.
-bool WriteWholeFile(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int writeErrno = errno;
-  if (std::fclose(file) == 0 && written) return true;
-  if (!written) errno = writeErrno;
-  std::remove(path.c_str());
-  return false;
+std::size_t JobsFor(const StatsOptions& options) {
+  const std::size_t wanted =
+      options.jobs != 0 ? options.jobs : std::max(1U, std::thread::hardware_concurrency());
+  return std::min(wanted, options.logPaths.size());
+}
+
+// Everything the logs come to, gathered while they are read.
+struct Reading {
+  std::vector<LogPassResult> results;
+  Ensemble ensemble;
+  std::mutex ensembleMutex;
+};
+
+void ReadLogs(const StatsOptions& options, const LogPassPlan& plan, TableRelay& relay,
+              Reading& reading) {
+  while (const std::optional<std::size_t> log = relay.TakeLog()) {
+    LogPassResult result = ReadLogPass(options.logPaths[*log], plan, [&](std::string&& text) {
+      return relay.Send(*log, std::move(text));
+    });
+    if (result.samples) {
+      const std::lock_guard lock(reading.ensembleMutex);
+      reading.ensemble.Add(*result.samples);
+      result.samples.reset();
+    }
+    reading.results[*log] = std::move(result);
+    relay.Finish(*log);
+  }
+}
+
+bool Write(std::FILE* table, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), table) == text.size();
+}
+
+// Writes the table log by log as the readers hand it on. Returns 0, or the exit code of the
+// first failure, which stops the readers.
+int WriteTable(const StatsOptions& options, TableRelay& relay, const Reading& reading,
+               std::FILE* table, std::FILE* messages) {
+  bool written = Write(table, std::string(options.summary ? SummaryHeader() : CsvHeader()));
+  std::string text;
+  for (std::size_t log = 0; log < options.logPaths.size() && written; ++log) {
+    while (written && relay.Receive(log, text)) written = Write(table, text);
+    if (!written) break;
+    if (!reading.results[log].fault.empty()) {
+      Report(messages, reading.results[log].fault);
+      return 1;
+    }
+    relay.Advance();
+  }
+  if (!written || std::fflush(table) != 0 || std::ferror(table)) {
+    Report(messages, std::string("cannot write the table: ") + std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+std::string RenderChart(const StatsOptions& options, const Reading& reading) {
+  std::vector<LogSummary> summaries;
+  summaries.reserve(reading.results.size());
+  for (const LogPassResult& result : reading.results) summaries.push_back(result.summary);
+  const ChartSpan span = ChooseSpan(options.fromTurn, options.toTurn, summaries);
+  if (options.logPaths.size() == 1) {
+    return RenderPopulationChart(*reading.results.front().series, span, options.logPaths.front());
+  }
+  return RenderEnsembleChart(reading.ensemble, summaries, span);
 }
 
 }  // namespace
 
 int RunStats(const StatsOptions& options, std::FILE* table, std::FILE* messages) {
-  LogReader reader;
-  if (!reader.Open(options.logPath)) {
-    Report(messages, reader.Error());
-    return 1;
+  if (options.svgPath) {
+    const std::string refusal = RefuseChartTarget(*options.svgPath, options.logPaths);
+    if (!refusal.empty()) {
+      Report(messages, refusal);
+      return 2;
+    }
   }
-  auto series = std::make_unique<PopulationSeries>();
-  std::string rows(CsvHeader());
-  const bool complete = ForEachTurn(reader, [&](const TurnStats& stats) {
-    AppendCsvRow(stats, rows);
-    if (rows.size() >= kTableBatch) Flush(rows, table);
-    AddTurn(*series, stats);
-  });
-  Flush(rows, table);
-  if (std::fflush(table) != 0 || std::ferror(table)) {
-    Report(messages, std::string("cannot write the table: ") + std::strerror(errno));
-    return 1;
+  const LogPassPlan plan = PlanFor(options);
+  const std::size_t jobs = JobsFor(options);
+  Reading reading{.results = std::vector<LogPassResult>(options.logPaths.size()),
+                  .ensemble = Ensemble(plan.range.from),
+                  .ensembleMutex = {}};
+  TableRelay relay(options.logPaths.size(), jobs * kLogsAheadPerJob);
+  std::vector<std::jthread> readers;
+  for (std::size_t i = 0; i < jobs; ++i) {
+    readers.emplace_back([&] { ReadLogs(options, plan, relay, reading); });
   }
-  if (!complete) {
-    Report(messages, reader.Error());
-    return 1;
-  }
-  if (options.svgPath &&
-      !WriteWholeFile(*options.svgPath, RenderPopulationChart(*series, options.logPath))) {
-    Report(messages, *options.svgPath + ": cannot write the chart: " + std::strerror(errno));
+  const int exitCode = WriteTable(options, relay, reading, table, messages);
+  relay.Stop();
+  readers.clear();
+  if (exitCode != 0 || !options.svgPath) return exitCode;
+  const std::string failure = WriteChartFile(*options.svgPath, RenderChart(options, reading));
+  if (!failure.empty()) {
+    Report(messages, failure);
     return 1;
   }
   return 0;

@@ -15,6 +15,23 @@ std::string RecordLine(const AntLine& ant) {
   return line.str();
 }
 
+std::string LogOfTurns(const std::vector<std::string_view>& turns) {
+  std::string log;
+  for (const std::string_view turn : turns) {
+    bool newborn = false;
+    for (const char c : turn) {
+      if (c == 'N') {
+        newborn = true;
+        continue;
+      }
+      log += RecordLine({.species = c - '0', .age = newborn ? 1 : 5});
+      newborn = false;
+    }
+    log += kTurnEnd;
+  }
+  return log;
+}
+
 // Tests run in parallel processes that share the scratch folder, so each test gets its own names.
 std::string ScratchPath(std::string_view name) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Building blocks of hand-made turn logs for the tests.
 
@@ -17,6 +18,11 @@ struct AntLine {
 
 // A well-formed record line with its line end; age 1 carries the newborn prefix.
 std::string RecordLine(const AntLine& ant);
+
+// A log of complete turns, each written as its records: "1" or "2" an ant of that species, "N"
+// before it a newborn. {"1N2", "", "2"} is a turn with a red ant and a blue newborn, a turn
+// without ants, and a turn with a blue ant.
+std::string LogOfTurns(const std::vector<std::string_view>& turns);
 
 // A path under the test scratch folder that no other test uses.
 std::string ScratchPath(std::string_view name);

@@ -14,23 +14,21 @@ std::uint64_t MeanInHundredths(std::uint64_t sum, std::uint32_t count) {
   return (sum * 200 + count) / (std::uint64_t{2} * count);
 }
 
-bool ForEachTurn(LogReader& reader, const std::function<void(const TurnStats&)>& onTurn) {
-  TurnStats stats;
-  stats.turn = 1;
+TurnRead TurnReader::Next(TurnStats& stats) {
+  stats = TurnStats{.turn = turnsRead_ + 1, .species = {}};
   LogRecord record;
   for (;;) {
-    switch (reader.Next(record)) {
+    switch (reader_.Next(record)) {
       case LogEvent::kRecord:
         CountRecord(stats, record);
         break;
       case LogEvent::kTurnEnd:
-        onTurn(stats);
-        stats = TurnStats{.turn = stats.turn + 1, .species = {}};
-        break;
+        ++turnsRead_;
+        return TurnRead::kTurn;
       case LogEvent::kEnd:
-        return true;
+        return TurnRead::kEnd;
       case LogEvent::kFault:
-        return false;
+        return TurnRead::kFault;
     }
   }
 }

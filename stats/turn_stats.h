@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "stats/log_reader.h"
 #include "stats/log_record.h"
@@ -27,6 +26,17 @@ void CountRecord(TurnStats& stats, const LogRecord& record);
 // The mean of `sum` over `count`, which is not 0, in hundredths rounded half up.
 std::uint64_t MeanInHundredths(std::uint64_t sum, std::uint32_t count);
 
-// Reads the whole log and calls `onTurn` for every complete turn, in order. Returns false on a
-// fault, which `reader.Error()` describes; the turns before the fault have been passed on.
-bool ForEachTurn(LogReader& reader, const std::function<void(const TurnStats&)>& onTurn);
+enum class TurnRead { kTurn, kEnd, kFault };
+
+// The complete turns of a log, in order, numbered from 1.
+class TurnReader {
+ public:
+  explicit TurnReader(LogReader& reader) : reader_(reader) {}
+  // kTurn with the next complete turn in `stats`; kEnd after the last one; kFault at a fault,
+  // which the log reader's Error() describes.
+  TurnRead Next(TurnStats& stats);
+
+ private:
+  LogReader& reader_;
+  std::uint64_t turnsRead_ = 0;
+};

@@ -9,11 +9,13 @@
 
 namespace {
 
-std::vector<TurnStats> TurnsOf(const std::string& log, bool& complete) {
+std::vector<TurnStats> TurnsOf(const std::string& log, TurnRead& last) {
   LogReader reader;
   EXPECT_TRUE(reader.Open(WriteScratchFile("log", log)));
+  TurnReader turnReader(reader);
   std::vector<TurnStats> turns;
-  complete = ForEachTurn(reader, [&](const TurnStats& stats) { turns.push_back(stats); });
+  TurnStats stats;
+  while ((last = turnReader.Next(stats)) == TurnRead::kTurn) turns.push_back(stats);
   return turns;
 }
 
@@ -35,9 +37,9 @@ TEST(TurnStats, CountsEachSpeciesPerTurn) {
       RecordLine({.species = 2, .female = 4, .age = 9, .energy = 2}) + std::string(kTurnEnd) +
       std::string(kTurnEnd) + RecordLine({.species = 2, .female = 1, .age = 1, .energy = 30}) +
       std::string(kTurnEnd) + RecordLine({.species = 1}) + RecordLine({.species = 2});
-  bool complete = false;
-  const std::vector<TurnStats> turns = TurnsOf(log, complete);
-  EXPECT_TRUE(complete);
+  TurnRead last = TurnRead::kTurn;
+  const std::vector<TurnStats> turns = TurnsOf(log, last);
+  EXPECT_EQ(last, TurnRead::kEnd);
   ASSERT_EQ(turns.size(), 3U) << "the unfinished fourth turn is left out";
 
   EXPECT_EQ(turns[0].turn, 1U);
@@ -67,10 +69,10 @@ TEST(TurnStats, CountsEachSpeciesPerTurn) {
 }
 
 TEST(TurnStats, PassesOnTheTurnsBeforeAFault) {
-  bool complete = true;
+  TurnRead last = TurnRead::kTurn;
   const std::vector<TurnStats> turns =
-      TurnsOf(RecordLine({}) + std::string(kTurnEnd) + RecordLine({}) + "druh: 9\r\n", complete);
-  EXPECT_FALSE(complete);
+      TurnsOf(RecordLine({}) + std::string(kTurnEnd) + RecordLine({}) + "druh: 9\r\n", last);
+  EXPECT_EQ(last, TurnRead::kFault);
   ASSERT_EQ(turns.size(), 1U);
   EXPECT_EQ(turns[0].species[0].living, 1U);
 }

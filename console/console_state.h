@@ -61,6 +61,9 @@ int ErrorNumberForOsError(int osError, bool reading);
                                  std::string_view subject, int osError,
                                  std::string_view reason = {});
 
+// The fatal stop 203, as the handler of operator new: it needs no memory of its own.
+[[noreturn]] void StopOnOutOfMemory();
+
 // "Runtime error 101 at 0003:0001."
 std::string FormatReport(int errorNumber, Operation operation, uint16_t device);
 

@@ -21,6 +21,10 @@ struct ShownScreen {
   int cursorVisible = kUnknown;
 };
 
+// More than the bytes of any one render: a clear, then for every cell a move, a colour change
+// and its glyph, then the cursor.
+inline constexpr std::size_t kLongestRender = std::size_t{kScreenColumns} * kScreenRows * 32 + 64;
+
 // Blanks look alike whatever their colour, as only the foreground is ever set.
 bool LooksAlike(Cell a, Cell b);
 

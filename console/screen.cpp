@@ -70,6 +70,11 @@ void ClearScreen() {
   virtualScreen.row = 0;
 }
 
+void RepaintWholeScreen() {
+  CheckBreak();
+  if (terminalOpen) terminal::ForgetShown();
+}
+
 void PlaceCursor(uint8_t column, uint8_t row) {
   CheckBreak();
   if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return;

@@ -4,6 +4,7 @@ import contextlib
 import os
 import random
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -119,6 +120,29 @@ def reference_log(map_bytes, seed, turns):
         if done.returncode != 0:
             raise AssertionError("a clean run failed: %r" % done.stderr)
         return read(folder, LOG_NAME)
+
+
+def without_core_file():
+    """For a program that is to die of a signal that dumps core: no core file is written."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def program_pid(pid):
+    """The program's own process: `pid` itself, or the one child that a wrapper started."""
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        try:
+            if os.path.realpath("/proc/%d/exe" % pid) == os.path.realpath(program):
+                return pid
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as children:
+                found = children.read().split()
+            if found:
+                pid = int(found[0])
+                continue
+        except OSError:
+            pass
+        time.sleep(0.01)
+    raise AssertionError("the program's process is not found")
 
 
 def whole_map_problems(data):

@@ -3,6 +3,7 @@
 // layer sees only these operations; how the screen reaches a real terminal is hidden here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -179,16 +180,26 @@ void EndLine(TextFile& file);
 void FlushFile(TextFile& file);
 void CloseFile(TextFile& file);
 
+// The bytes a typed character came as from the terminal, zero-filled after them: at most four
+// (one UTF-8 character); all zero for none.
+using TypedBytes = std::array<char, 4>;
+
 namespace testing {
 
 struct Cell {
   uint8_t character;
   uint8_t colour;
+  // An echoed character that `character` cannot show, as the terminal sent it; `character` is
+  // then its stand-in.
+  TypedBytes typed{};
 };
 
 // Back to the state before OpenConsole: headless, blank screen, no keys, clock seeding.
 void Reset();
+// Key codes as GetKey returns them, one byte each.
 void QueueKeys(std::string_view keys);
+// The keys that the terminal back end makes of these bytes from a UTF-8 terminal.
+void QueueTerminalBytes(std::string_view bytes);
 Cell CellAt(uint8_t column, uint8_t row);
 uint8_t CursorColumn();
 uint8_t CursorRow();

@@ -1,11 +1,14 @@
 #include "console/terminal.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -35,10 +38,48 @@ struct Size {
   int rows;
 };
 
+CharacterSet characterSet = CharacterSet::Utf8;
 ShownScreen shown;
 std::string output;
 std::string pendingInput;
 Size size{kScreenColumns, kScreenRows};
+
+// The locale the user asked for with the environment, as setlocale looks for it.
+std::string_view UserLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "C";
+}
+
+// A locale's name says its character set: "cs_CZ.UTF-8", "C.utf8", "cs_CZ.ISO-8859-2".
+bool NamesUtf8(std::string_view name) {
+  std::string lower;
+  for (char character : name) {
+    if (character != '-')
+      lower += static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  }
+  return lower.find(".utf8") != std::string::npos;
+}
+
+// The character set of the user's locale (LC_ALL, LC_CTYPE or LANG), which the terminal is taken
+// to use. A locale that is not installed is judged by its name. The program's own locale stays
+// as it was.
+CharacterSet LocaleCharacterSet() {
+  std::string before = std::setlocale(LC_CTYPE, nullptr);
+  const char* chosen = std::setlocale(LC_CTYPE, "");
+  bool utf8 = chosen != nullptr ? std::string_view(nl_langinfo(CODESET)) == "UTF-8"
+                                : NamesUtf8(UserLocaleName());
+  std::setlocale(LC_CTYPE, before.c_str());
+  return utf8 ? CharacterSet::Utf8 : CharacterSet::OneByte;
+}
+
+ShownScreen Unknown() {
+  ShownScreen fresh;
+  fresh.characterSet = characterSet;
+  return fresh;
+}
 
 Size QuerySize() {
   winsize window{};
@@ -154,9 +195,9 @@ void Render(Cursor cursor) {
 }
 
 void DecodePending(bool inputMayContinue) {
-  DecodedKeys decoded = DecodeKeys(pendingInput, inputMayContinue);
+  DecodedKeys decoded = DecodeKeys(pendingInput, inputMayContinue, shown.characterSet);
   pendingInput.erase(0, decoded.consumed);
-  QueueKeyCodes(decoded.keys);
+  QueueKeys(decoded.keys);
 }
 
 [[noreturn]] void StopOnKeyboard(int osError, std::string_view reason) {
@@ -209,7 +250,8 @@ void Open() {
     std::atexit(RestoreAtExit);
     exitHookSet = true;
   }
-  shown = ShownScreen{};
+  characterSet = LocaleCharacterSet();
+  shown = Unknown();
   size = QuerySize();
   // Room for the largest picture, so that the last one, drawn when memory ran out, needs none.
   output.reserve(kLongestRender);
@@ -286,7 +328,7 @@ void Sleep(uint16_t milliseconds) {
 }
 
 void ForgetShown() {
-  shown = ShownScreen{};
+  shown = Unknown();
   signals::resized = 1;
 }
 

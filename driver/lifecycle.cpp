@@ -38,6 +38,7 @@ void MainLoop() {
     if (console::KeyWaiting()) {
       InspectMode();
       world::RedrawWorld();
+      console::RepaintWholeScreen();
       if (console::UpperCase(LastKey) == 'Q') return;
     } else {
       RunTurn();

@@ -37,9 +37,9 @@ class Program:
     def __init__(self, path):
         self.path = path
 
-    def run(self, folder, *args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE):
+    def run(self, folder, *args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, env=None):
         return subprocess.run([self.path, *args], cwd=folder, stdin=stdin, stdout=stdout,
-                              stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+                              stderr=subprocess.PIPE, timeout=RUN_TIMEOUT, env=env)
 
     def headless(self, folder, seed, turns):
         """A headless run that must succeed; returns its survivors listing as lines."""
@@ -219,8 +219,17 @@ def test_command_line(program, scratch):
         check(os.listdir(empty) == [], "%s created a file" % option)
 
 
+def terminal_type(value):
+    """The environment with TERM set to `value`, or without TERM when it is None."""
+    environment = {name: text for name, text in os.environ.items() if name != "TERM"}
+    if value is not None:
+        environment["TERM"] = value
+    return environment
+
+
 def test_no_terminal(program, scratch):
-    """The interactive run without a terminal points to --headless and touches no file."""
+    """The interactive run without a terminal, or in one whose type takes no escape sequences
+    (TERM unset, empty or dumb), points to --headless and touches no file."""
     write_file(scratch, "mapa.txt", map_bytes(walled({(10, 10): "m"})))
     write_file(scratch, "zazn.txt", b"the log of an earlier run\r\n")
     expect_refused(program, scratch, ["--seed", "3"], "--headless")
@@ -229,6 +238,10 @@ def test_no_terminal(program, scratch):
     try:
         expect_refused(program, scratch, ["--seed", "3"], "--headless", stdin=slave)
         expect_refused(program, scratch, ["--seed", "3"], "--headless", stdout=slave)
+        for value, named in ((None, "TERM is not set"), ("", "TERM is not set"),
+                             ("dumb", "TERM=dumb")):
+            expect_refused(program, scratch, ["--seed", "3"], named, stdin=slave, stdout=slave,
+                           env=terminal_type(value))
     finally:
         os.close(slave)
         os.close(master)

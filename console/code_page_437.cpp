@@ -60,6 +60,14 @@ constexpr std::array<Glyph, 256> kGlyphs = BuildGlyphs();
 
 }  // namespace
 
+int CodeOf(char32_t point) {
+  if (point >= 0x20 && point < 0x7F) return static_cast<int>(point);
+  for (int code = 0x80; code < 0x100; ++code) {
+    if (kCodePoints[static_cast<std::size_t>(code)] == point) return code;
+  }
+  return -1;
+}
+
 std::string_view GlyphOf(uint8_t code) {
   const Glyph& glyph = kGlyphs[code];
   return std::string_view(glyph.bytes, glyph.length);

@@ -3,6 +3,7 @@
 // layer sees only these operations; how the screen reaches a real terminal is hidden here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -32,12 +33,24 @@ enum class BackEnd {
 void SelectBackEnd(BackEnd backEnd);
 
 // Screen becomes 80 x 50 colour text, all blank; current colour = kNormalColour. Called once.
-// From here on SIGINT is the keyboard break, and with the terminal back end every exit path
-// (normal, fatal stop, break, SIGTERM, SIGHUP, SIGQUIT, a crash signal) gives the terminal back
-// as it was; a stopped job (Ctrl-Z) gives it back until it goes on.
+// From here on:
+// - SIGINT is the keyboard break (below); a signal ignored when the program started stays
+//   ignored, and SIGXFSZ is ignored, so that a write past the file-size limit is a write error.
+// - Every other signal whose default action ends the process cuts back a file flush it lands in
+//   (so the turn log stays on a whole turn), gives the terminal back, reports the seed and then
+//   ends the process by that same signal.
+// - Running out of memory anywhere is the fatal stop 203.
+// - With the terminal back end every exit path gives the terminal back as it was. A stopped job
+//   (Ctrl-Z) gives it back until it goes on; while another process group has the terminal (the
+//   job stopped, or continued in the background) nothing is drawn or read and the program
+//   waits; back in the foreground it takes the terminal again and draws the screen whole. A
+//   terminal that hangs up ends the program as SIGHUP does.
 void OpenConsole();
 // Every position blank in the current colour; cursor at column 1, row 1.
 void ClearScreen();
+// The next time the screen reaches the terminal, the terminal is cleared and every cell drawn,
+// so that whatever another program wrote there goes. Otherwise only changed cells are sent.
+void RepaintWholeScreen();
 // Next output starts at (column, row), both 1-based. Off the screen: ignored, cursor stays.
 void PlaceCursor(uint8_t column, uint8_t row);
 // Foreground colour of later output. Above 15: the low four bits, blinking.
@@ -55,8 +68,10 @@ void WriteNumber(unsigned value);
 void EndLine();
 
 // Every console operation ends the program with the keyboard break when Ctrl-C was pressed (or
-// SIGINT arrived) since the last one: "^C" at the cursor, a line end, exit code 255. Files are
-// left unflushed on that path.
+// SIGINT arrived) since the last one. With the terminal back end: "^C" at the cursor, a line end,
+// exit code 255. Headless, the process ends by SIGINT once the seed is reported, so that a shell
+// running a batch of runs stops too. Files are left unflushed on that path: the turn log keeps
+// what its last flush wrote.
 //
 // The screen reaches the terminal before every wait (GetKey, WaitForEnter, Pause) and at exit;
 // the terminal's cursor shows at the virtual cursor only while keys are awaited.
@@ -164,16 +179,26 @@ void EndLine(TextFile& file);
 void FlushFile(TextFile& file);
 void CloseFile(TextFile& file);
 
+// The bytes a typed character came as from the terminal, zero-filled after them: at most four
+// (one UTF-8 character); all zero for none.
+using TypedBytes = std::array<char, 4>;
+
 namespace testing {
 
 struct Cell {
   uint8_t character;
   uint8_t colour;
+  // An echoed character that `character` cannot show, as the terminal sent it; `character` is
+  // then its stand-in.
+  TypedBytes typed{};
 };
 
 // Back to the state before OpenConsole: headless, blank screen, no keys, no seed.
 void Reset();
+// Key codes as GetKey returns them, one byte each.
 void QueueKeys(std::string_view keys);
+// The keys that the terminal back end makes of these bytes from a UTF-8 terminal.
+void QueueTerminalBytes(std::string_view bytes);
 Cell CellAt(uint8_t column, uint8_t row);
 uint8_t CursorColumn();
 uint8_t CursorRow();

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "console/key_decoder.h"
 
 namespace console {
 
@@ -61,17 +63,22 @@ int ErrorNumberForOsError(int osError, bool reading);
                                  std::string_view subject, int osError,
                                  std::string_view reason = {});
 
+// The fatal stop 203, as the handler of operator new: it needs no memory of its own.
+[[noreturn]] void StopOnOutOfMemory();
+
 // "Runtime error 101 at 0003:0001."
 std::string FormatReport(int errorNumber, Operation operation, uint16_t device);
 
 // Virtual-screen writes without the break test, for the layer's own messages.
 void PutCode(uint8_t code);
+// A typed key echoed: its code, and the bytes it came as when the code cannot show it.
+void PutEcho(uint8_t code, const TypedBytes& typed);
 void PutText(std::string_view text);
 void NewLine();
 void ResetScreen();
 
 // The queue of decoded keys that KeyWaiting and GetKey read.
-void QueueKeyCodes(std::string_view keys);
+void QueueKeys(const std::vector<Key>& keys);
 bool KeysQueued();
 
 void ResetKeyboard();

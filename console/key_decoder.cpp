@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
+
 namespace console {
 
 namespace {
@@ -127,9 +129,80 @@ Sequence ParseControlSequence(std::string_view bytes) {
   return {Status::Key, end + 1, ControlSequenceScanCode(bytes.substr(2, end - 2), final)};
 }
 
-Sequence ParseEscape(std::string_view bytes) {
+bool IsContinuation(uint8_t byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The bounds of a UTF-8 character's second byte, which keep out overlong forms, surrogates and
+// points past U+10FFFF; the later bytes are any continuation byte.
+struct LeadByte {
+  std::size_t length;
+  uint8_t secondLowest;
+  uint8_t secondHighest;
+};
+
+LeadByte LeadOf(uint8_t byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return {2, 0x80, 0xBF};
+  if (byte == 0xE0) return {3, 0xA0, 0xBF};
+  if (byte == 0xED) return {3, 0x80, 0x9F};
+  if (byte >= 0xE1 && byte <= 0xEF) return {3, 0x80, 0xBF};
+  if (byte == 0xF0) return {4, 0x90, 0xBF};
+  if (byte >= 0xF1 && byte <= 0xF3) return {4, 0x80, 0xBF};
+  if (byte == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+struct Character {
+  Status status;  // Key: a whole character, or bytes that are none (point 0)
+  std::size_t length;
+  char32_t point;
+};
+
+// The character at the start of `bytes`, whose first byte is beyond ASCII.
+Character ParseCharacter(std::string_view bytes, CharacterSet characterSet) {
+  auto first = static_cast<uint8_t>(bytes[0]);
+  if (characterSet == CharacterSet::OneByte) return {Status::Key, 1, first};
+  LeadByte lead = LeadOf(first);
+  if (lead.length == 0) return {Status::Key, 1, 0};
+  char32_t point = first & (0x7F >> lead.length);
+  for (std::size_t index = 1; index < lead.length; ++index) {
+    if (index == bytes.size()) return {Status::Incomplete, index, 0};
+    auto byte = static_cast<uint8_t>(bytes[index]);
+    bool fits =
+        index == 1 ? byte >= lead.secondLowest && byte <= lead.secondHighest : IsContinuation(byte);
+    if (!fits) return {Status::Key, index, 0};
+    point = (point << 6) | (byte & 0x3F);
+  }
+  return {Status::Key, lead.length, point};
+}
+
+// Characters that must not be sent back to the terminal: the C1 controls, which some terminals
+// obey, and the invisible ones that change how the text around them shows.
+bool IsControl(char32_t point) {
+  return point < 0xA0 || (point >= 0x200B && point <= 0x200F) ||
+         (point >= 0x2028 && point <= 0x202E) || (point >= 0x2060 && point <= 0x206F) ||
+         point == 0xFEFF || (point >= 0xFFF9 && point <= 0xFFFB);
+}
+
+Key KeyOfCharacter(std::string_view bytes, char32_t point, CharacterSet characterSet) {
+  if (IsControl(point)) return {kNoPcCharacter};
+  if (characterSet == CharacterSet::Utf8) {
+    int code = CodeOf(point);
+    if (code >= 0) return {static_cast<char>(code)};
+  }
+  Key key{kNoPcCharacter};
+  std::copy(bytes.begin(), bytes.end(), key.typed.begin());
+  return key;
+}
+
+Sequence ParseEscape(std::string_view bytes, CharacterSet characterSet) {
   if (bytes.size() < 2) return {Status::Incomplete, bytes.size(), 0};
   char second = bytes[1];
+  // Alt with a character beyond ASCII is no key of the PC's: dropped whole.
+  if (static_cast<uint8_t>(second) >= 0x80) {
+    Character character = ParseCharacter(bytes.substr(1), characterSet);
+    return {character.status, 1 + character.length, 0};
+  }
   if (second == kIntroducer) return ParseControlSequence(bytes);
   if (second == kSingleShift) {
     if (bytes.size() < 3) return {Status::Incomplete, bytes.size(), 0};
@@ -141,26 +214,37 @@ Sequence ParseEscape(std::string_view bytes) {
 
 }  // namespace
 
-DecodedKeys DecodeKeys(std::string_view bytes, bool inputMayContinue) {
+DecodedKeys DecodeKeys(std::string_view bytes, bool inputMayContinue, CharacterSet characterSet) {
   DecodedKeys decoded;
   std::size_t position = 0;
   while (position < bytes.size()) {
-    if (bytes[position] != kEscapeKey) {
-      decoded.keys.push_back(bytes[position++]);
+    auto byte = static_cast<uint8_t>(bytes[position]);
+    if (byte >= 0x80) {
+      Character character = ParseCharacter(bytes.substr(position), characterSet);
+      if (character.status == Status::Incomplete && inputMayContinue) break;
+      std::string_view whole = bytes.substr(position, character.length);
+      decoded.keys.push_back(character.status == Status::Key
+                                 ? KeyOfCharacter(whole, character.point, characterSet)
+                                 : Key{kNoPcCharacter});
+      position += character.length;
       continue;
     }
-    Sequence sequence = ParseEscape(bytes.substr(position));
+    if (bytes[position] != kEscapeKey) {
+      decoded.keys.push_back({bytes[position++]});
+      continue;
+    }
+    Sequence sequence = ParseEscape(bytes.substr(position), characterSet);
     if (sequence.status == Status::Incomplete) {
       if (inputMayContinue) break;
-      if (sequence.length == 1) decoded.keys.push_back(kEscapeKey);
+      if (sequence.length == 1) decoded.keys.push_back({kEscapeKey});
       position = bytes.size();
       break;
     }
     if (sequence.status == Status::LoneEscape) {
-      decoded.keys.push_back(kEscapeKey);
+      decoded.keys.push_back({kEscapeKey});
     } else if (sequence.scanCode != 0) {
-      decoded.keys.push_back('\0');
-      decoded.keys.push_back(static_cast<char>(sequence.scanCode));
+      decoded.keys.push_back({'\0'});
+      decoded.keys.push_back({static_cast<char>(sequence.scanCode)});
     }
     position += sequence.length;
   }

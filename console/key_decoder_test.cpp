@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace console {
 namespace {
 
 std::string Extended(uint8_t scanCode) {
   return std::string{'\0', static_cast<char>(scanCode)};
+}
+
+std::string Codes(const std::vector<Key>& keys) {
+  std::string codes;
+  for (const Key& key : keys) codes.push_back(key.code);
+  return codes;
 }
 
 struct Case {
@@ -73,7 +81,8 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeys) {
   };
   for (const Case& c : cases) {
     DecodedKeys decoded = DecodeKeys(c.bytes, c.inputMayContinue);
-    EXPECT_EQ(decoded.keys, c.keys) << c.name;
+    EXPECT_EQ(Codes(decoded.keys), c.keys) << c.name;
+    for (const Key& key : decoded.keys) EXPECT_EQ(key.typed, TypedBytes{}) << c.name;
     EXPECT_EQ(decoded.consumed, c.consumed) << c.name;
   }
 }
@@ -89,9 +98,88 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsGiveTheSameKeys) {
   for (char byte : stream) {
     pending.push_back(byte);
     DecodedKeys decoded = DecodeKeys(pending, true);
-    keys += decoded.keys;
+    keys += Codes(decoded.keys);
     pending.erase(0, decoded.consumed);
   }
+  EXPECT_EQ(keys, expected);
+  EXPECT_TRUE(pending.empty());
+}
+
+TypedBytes Typed(std::string_view bytes) {
+  TypedBytes typed{};
+  std::copy(bytes.begin(), bytes.end(), typed.begin());
+  return typed;
+}
+
+struct CharacterCase {
+  const char* name;
+  std::string bytes;
+  bool inputMayContinue;
+  CharacterSet characterSet;
+  std::vector<Key> keys;
+  std::size_t consumed;
+};
+
+// A typed character is one key however many bytes it takes; the PC character set gives its code
+// where it has one, and the bytes are kept for the echo where it has none.
+TEST(KeyDecoder, ATypedCharacterIsOneKey) {
+  using enum CharacterSet;
+  const std::string esc = "\x1b";
+  const Key none{kNoPcCharacter};
+  const CharacterCase cases[] = {
+      {"r with caron, which the PC lacks", "\xc5\x99", true, Utf8, {{'?', Typed("\xc5\x99")}}, 2},
+      {"e with acute, PC code 130", "\xc3\xa9", true, Utf8, {{'\x82'}}, 2},
+      {"full block, PC code 219", "\xe2\x96\x88", true, Utf8, {{'\xdb'}}, 3},
+      {"three-byte letter", "\xe3\x81\x82", true, Utf8, {{'?', Typed("\xe3\x81\x82")}}, 3},
+      {"four-byte emoji", "\xf0\x9f\x90\x9c", true, Utf8, {{'?', Typed("\xf0\x9f\x90\x9c")}}, 4},
+      {"letters around it",
+       "a\xc5\x99"
+       "b",
+       true,
+       Utf8,
+       {{'a'}, {'?', Typed("\xc5\x99")}, {'b'}},
+       4},
+      {"cut off, more may follow", "w\xc5", true, Utf8, {{'w'}}, 1},
+      {"cut off after the wait", "\xe3\x81", false, Utf8, {none}, 2},
+      {"lone continuation byte", "\x99k", true, Utf8, {none, {'k'}}, 2},
+      {"lead without continuation", "\xc5k", true, Utf8, {none, {'k'}}, 2},
+      {"overlong slash", "\xc0\xaf", true, Utf8, {none, none}, 2},
+      {"overlong three-byte", "\xe0\x80\xaf", true, Utf8, {none, none, none}, 3},
+      {"surrogate", "\xed\xa0\x80", true, Utf8, {none, none, none}, 3},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", true, Utf8, {none, none, none, none}, 4},
+      {"C1 control CSI is never echoed", "\xc2\x9b", true, Utf8, {none}, 2},
+      {"right-to-left override is never echoed", "\xe2\x80\xae", true, Utf8, {none}, 3},
+      {"alt with a character is dropped whole", esc + "\xc5\x99k", true, Utf8, {{'k'}}, 4},
+      {"alt with a cut-off character waits", esc + "\xc5", true, Utf8, {}, 0},
+      {"one-byte set: r with caron in Latin-2", "\xf8", true, OneByte, {{'?', Typed("\xf8")}}, 1},
+      {"one-byte set: two characters",
+       "\xe9\xf8",
+       true,
+       OneByte,
+       {{'?', Typed("\xe9")}, {'?', Typed("\xf8")}},
+       2},
+      {"one-byte set: C1 control", "\x9b", true, OneByte, {none}, 1},
+      {"one-byte set: ASCII as ever", "q", true, OneByte, {{'q'}}, 1},
+  };
+  for (const CharacterCase& c : cases) {
+    DecodedKeys decoded = DecodeKeys(c.bytes, c.inputMayContinue, c.characterSet);
+    EXPECT_EQ(decoded.keys, c.keys) << c.name;
+    EXPECT_EQ(decoded.consumed, c.consumed) << c.name;
+  }
+}
+
+TEST(KeyDecoder, ACharacterSplitAcrossReadsIsStillOneKey) {
+  const std::string stream = "\xc5\x99\xf0\x9f\x90\x9cx\xc3\xa9";
+  std::string pending;
+  std::vector<Key> keys;
+  for (char byte : stream) {
+    pending.push_back(byte);
+    DecodedKeys decoded = DecodeKeys(pending, true);
+    keys.insert(keys.end(), decoded.keys.begin(), decoded.keys.end());
+    pending.erase(0, decoded.consumed);
+  }
+  const std::vector<Key> expected = {
+      {'?', Typed("\xc5\x99")}, {'?', Typed("\xf0\x9f\x90\x9c")}, {'x'}, {'\x82'}};
   EXPECT_EQ(keys, expected);
   EXPECT_TRUE(pending.empty());
 }

@@ -1,7 +1,9 @@
 // Keys: the queue that both back ends fill, and the waits that read it.
 #include <string>
+#include <vector>
 
 #include "console/console_state.h"
+#include "console/key_decoder.h"
 #include "console/terminal.h"
 
 namespace console {
@@ -12,18 +14,6 @@ constexpr char kEnter = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kBackspace = 8;
 constexpr char kDelete = 127;
-
-std::string keyQueue;
-std::size_t nextKey = 0;
-
-char TakeKey() {
-  char key = keyQueue[nextKey++];
-  if (nextKey == keyQueue.size()) {
-    keyQueue.clear();
-    nextKey = 0;
-  }
-  return key;
-}
 
 void StepBack() {
   if (virtualScreen.column > 0) {
@@ -45,10 +35,33 @@ bool InputEnded() {
   return !terminalOpen && !KeysQueued();
 }
 
+std::vector<Key> keyQueue;
+std::size_t nextKey = 0;
+
+Key TakeKey() {
+  Key key = keyQueue[nextKey++];
+  if (nextKey == keyQueue.size()) {
+    keyQueue.clear();
+    nextKey = 0;
+  }
+  return key;
+}
+
+Key ReadKey() {
+  CheckBreak();
+  if (terminalOpen) terminal::Flush(terminal::Cursor::Shown);
+  if (InputEnded()) {
+    StopWithReport(kReadError, Operation::KeyboardInput, kConsoleDevice, "keyboard", 0,
+                   "no key is queued for the headless console");
+  }
+  if (!KeysQueued()) terminal::WaitForKeys();
+  return TakeKey();
+}
+
 }  // namespace
 
-void QueueKeyCodes(std::string_view keys) {
-  keyQueue.append(keys);
+void QueueKeys(const std::vector<Key>& keys) {
+  keyQueue.insert(keyQueue.end(), keys.begin(), keys.end());
 }
 
 bool KeysQueued() {
@@ -67,31 +80,24 @@ bool KeyWaiting() {
 }
 
 char GetKey() {
-  CheckBreak();
-  if (terminalOpen) terminal::Flush(terminal::Cursor::Shown);
-  if (InputEnded()) {
-    StopWithReport(kReadError, Operation::KeyboardInput, kConsoleDevice, "keyboard", 0,
-                   "no key is queued for the headless console");
-  }
-  if (!KeysQueued()) terminal::WaitForKeys();
-  return TakeKey();
+  return ReadKey().code;
 }
 
 void WaitForEnter() {
   CheckBreak();
   std::size_t echoed = 0;
   while (!InputEnded()) {
-    char key = GetKey();
-    if (key == kEnter || key == kLineFeed) break;
-    if (key == '\0') {
-      if (!InputEnded()) GetKey();
-    } else if (key == kBackspace || key == kDelete) {
+    Key key = ReadKey();
+    if (key.code == kEnter || key.code == kLineFeed) break;
+    if (key.code == '\0') {
+      if (!InputEnded()) ReadKey();
+    } else if (key.code == kBackspace || key.code == kDelete) {
       if (echoed > 0) {
         EraseEcho();
         --echoed;
       }
-    } else if (static_cast<uint8_t>(key) >= ' ') {
-      PutCode(static_cast<uint8_t>(key));
+    } else if (static_cast<uint8_t>(key.code) >= ' ') {
+      PutEcho(static_cast<uint8_t>(key.code), key.typed);
       ++echoed;
     }
   }
@@ -107,7 +113,11 @@ void Pause(uint16_t milliseconds) {
 namespace testing {
 
 void QueueKeys(std::string_view keys) {
-  QueueKeyCodes(keys);
+  for (char code : keys) keyQueue.push_back({code});
+}
+
+void QueueTerminalBytes(std::string_view bytes) {
+  QueueKeys(DecodeKeys(bytes, false).keys);
 }
 
 }  // namespace testing

@@ -62,6 +62,30 @@ TEST_F(KeyboardTest, WaitForEnterErasesWithBackspaceAndSkipsKeysWithoutCharacter
   EXPECT_FALSE(KeyWaiting());
 }
 
+TEST_F(KeyboardTest, ATypedCharacterIsOneKeyPress) {
+  testing::QueueTerminalBytes("\xc5\x99q\xc3\xa9");
+  EXPECT_EQ(GetKey(), '?') << "r with caron: no PC code";
+  EXPECT_EQ(GetKey(), 'q');
+  EXPECT_EQ(GetKey(), '\x82') << "e with acute: its PC code";
+  EXPECT_FALSE(KeyWaiting());
+}
+
+TEST_F(KeyboardTest, WaitForEnterEchoesATypedCharacterAsItselfInOneCell) {
+  testing::QueueTerminalBytes(
+      "a\xc5\x99\xc3\xa9\xc5\xa1\x7f"
+      "b\r");
+  WaitForEnter();
+  const TypedBytes caron = {'\xc5', '\x99', 0, 0};
+  EXPECT_EQ(testing::CellAt(1, 1).character, 'a');
+  EXPECT_EQ(testing::CellAt(2, 1).typed, caron);
+  EXPECT_EQ(testing::CellAt(3, 1).character, 0x82);
+  EXPECT_EQ(testing::CellAt(3, 1).typed, TypedBytes{});
+  EXPECT_EQ(testing::CellAt(4, 1).character, 'b') << "backspace takes back the whole character";
+  EXPECT_EQ(testing::CellAt(4, 1).typed, TypedBytes{});
+  EXPECT_EQ(testing::CellAt(5, 1).character, ' ');
+  EXPECT_EQ(testing::CursorRow(), 2);
+}
+
 TEST_F(KeyboardTest, WaitForEnterEndsWhenTheHeadlessKeysRunOut) {
   testing::QueueKeys("ok");
   WaitForEnter();

@@ -1,5 +1,6 @@
 #include "console/renderer.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "console/code_page_437.h"
@@ -25,6 +26,10 @@ void AppendNumber(std::string& out, int value) {
   out.append(digits, result.ptr);
 }
 
+bool IsTyped(const Cell& cell) {
+  return cell.typed != TypedBytes{};
+}
+
 void ClearAll(ShownScreen& shown, std::string& out) {
   out += "\x1b[0m\x1b[H\x1b[2J";
   for (auto& row : shown.cells) row.fill(Cell{' ', kNormalColour});
@@ -32,6 +37,7 @@ void ClearAll(ShownScreen& shown, std::string& out) {
   shown.column = 0;
   shown.row = 0;
   shown.colour = kNormalColour;
+  shown.background = kNormalColour;
 }
 
 void SetColour(uint8_t colour, ShownScreen& shown, std::string& out) {
@@ -39,6 +45,7 @@ void SetColour(uint8_t colour, ShownScreen& shown, std::string& out) {
   out += "\x1b[";
   if (shown.colour == kUnknownColour) {
     out += Blinks(colour) ? "0;5;" : "0;";
+    shown.background = kNormalColour;
   } else if (Blinks(colour) != Blinks(shown.colour)) {
     out += Blinks(colour) ? "5;" : "25;";
   }
@@ -47,21 +54,55 @@ void SetColour(uint8_t colour, ShownScreen& shown, std::string& out) {
   shown.colour = colour;
 }
 
+void SetBackground(uint8_t colour, ShownScreen& shown, std::string& out) {
+  if (colour == shown.background) return;
+  out += "\x1b[";
+  AppendNumber(out, AnsiBackground(colour));
+  out += 'm';
+  shown.background = colour;
+}
+
+// The glyph of a code that is not blank; in a one-byte character set only ASCII is sent.
+std::string_view GlyphIn(CharacterSet characterSet, uint8_t code) {
+  if (characterSet == CharacterSet::Utf8 || (code > ' ' && code < 127)) return GlyphOf(code);
+  return "?";
+}
+
+void DrawGlyph(Cell cell, ShownScreen& shown, std::string& out) {
+  if (IsTyped(cell)) {
+    SetColour(cell.colour, shown, out);
+    out.append(cell.typed.data(), std::find(cell.typed.begin(), cell.typed.end(), '\0'));
+  } else if (IsBlank(cell.character)) {
+    out += ' ';
+  } else if (shown.characterSet == CharacterSet::OneByte && cell.character == kFullBlock) {
+    SetBackground(cell.colour & 0x0F, shown, out);
+    out += ' ';
+  } else {
+    SetColour(cell.colour, shown, out);
+    out += GlyphIn(shown.characterSet, cell.character);
+  }
+}
+
 // Writes one cell at the cursor. In the last column the cursor's place afterwards differs
-// between terminals, so it is forgotten there.
+// between terminals, so it is forgotten there; after a typed character too, which may take two
+// columns or none.
 void DrawCell(Cell cell, ShownScreen& shown, std::string& out) {
-  if (!IsBlank(cell.character)) SetColour(cell.colour, shown, out);
-  out += GlyphOf(IsBlank(cell.character) ? uint8_t{' '} : cell.character);
+  bool onBackground =
+      shown.characterSet == CharacterSet::OneByte && cell.character == kFullBlock && !IsTyped(cell);
+  if (!onBackground) SetBackground(kNormalColour, shown, out);
+  DrawGlyph(cell, shown, out);
   shown.cells[static_cast<std::size_t>(shown.row)][static_cast<std::size_t>(shown.column)] = cell;
-  if (++shown.column == kScreenColumns) shown.column = kUnknown;
+  if (++shown.column == kScreenColumns || IsTyped(cell)) shown.column = kUnknown;
 }
 
 // Cells that can be written again at one byte each without a colour change.
 bool CheapToRewrite(const ShownScreen& shown, int from, int to) {
+  if (shown.background != kNormalColour) return false;
   const auto& row = shown.cells[static_cast<std::size_t>(shown.row)];
   for (int column = from; column < to; ++column) {
     Cell cell = row[static_cast<std::size_t>(column)];
-    bool plain = IsBlank(cell.character) || (cell.character > ' ' && cell.character < 127);
+    bool plain = !IsTyped(cell) &&
+                 (IsBlank(cell.character) || (cell.character > ' ' && cell.character < 127));
     if (!plain || (!IsBlank(cell.character) && cell.colour != shown.colour)) return false;
   }
   return true;
@@ -97,7 +138,7 @@ void MoveTo(int column, int row, ShownScreen& shown, std::string& out) {
 
 bool LooksAlike(Cell a, Cell b) {
   if (IsBlank(a.character) && IsBlank(b.character)) return true;
-  return a.character == b.character && a.colour == b.colour;
+  return a.character == b.character && a.colour == b.colour && a.typed == b.typed;
 }
 
 int AnsiForeground(uint8_t colour) {
@@ -106,6 +147,10 @@ int AnsiForeground(uint8_t colour) {
   if (colour == kNormalColour) return 39;
   int base = kAnsiOfPc[colour & 0x07];
   return (colour & 0x08) != 0 ? 90 + base : 30 + base;
+}
+
+int AnsiBackground(uint8_t colour) {
+  return AnsiForeground(colour) + 10;
 }
 
 void RenderScreen(const ScreenGrid& wanted, ShownScreen& shown, std::string& out) {

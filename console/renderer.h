@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/code_page_437.h"
 #include "console/console_state.h"
 
 namespace console {
@@ -13,13 +14,23 @@ inline constexpr int kUnknown = -1;
 
 // What the terminal shows, as far as the escapes sent so far tell. Coordinates 0-based.
 struct ShownScreen {
+  // How the terminal takes characters. Beyond ASCII, a one-byte character set is sent nothing
+  // but the bytes of typed characters echoed: the full block is a blank on a background of its
+  // colour, the same look, and every other glyph beyond ASCII is "?".
+  CharacterSet characterSet = CharacterSet::Utf8;
   ScreenGrid cells{};
   bool known = false;  // false: contents unknown; the next render clears and redraws all
   int column = kUnknown;
   int row = kUnknown;
   uint8_t colour = kUnknownColour;
+  // Only ever set for the full block in a one-byte character set; kNormalColour otherwise.
+  uint8_t background = kNormalColour;
   int cursorVisible = kUnknown;
 };
+
+// More than the bytes of any one render: a clear, then for every cell a move, a colour change
+// and its glyph, then the cursor.
+inline constexpr std::size_t kLongestRender = std::size_t{kScreenColumns} * kScreenRows * 32 + 64;
 
 // Blanks look alike whatever their colour, as only the foreground is ever set.
 bool LooksAlike(Cell a, Cell b);
@@ -33,5 +44,10 @@ void RenderCursor(int column, int row, bool visible, ShownScreen& shown, std::st
 
 // The SGR foreground parameter of a cell colour in the 16-colour ANSI palette (39: default).
 int AnsiForeground(uint8_t colour);
+// The same colour as a background (49: default).
+int AnsiBackground(uint8_t colour);
+
+// Code page 437's full block, which walls are drawn with.
+inline constexpr uint8_t kFullBlock = 219;
 
 }  // namespace console

@@ -13,15 +13,19 @@ namespace {
 
 // A terminal with autowrap off, as far as the renderer drives one: UTF-8 text, cursor
 // positioning, SGR colours, clearing and cursor visibility. Anything else is a test failure.
+// In a one-byte character set a blank on a coloured background stands for the full block, and
+// only ASCII may arrive.
 struct TerminalModel {
+  CharacterSet characterSet = CharacterSet::Utf8;
   ScreenGrid cells{};
   int column = 0;
   int row = 0;
   int foreground = 39;
+  int background = 49;
   bool blink = false;
   bool cursorVisible = true;
 
-  TerminalModel() { Clear(); }
+  explicit TerminalModel(CharacterSet set = CharacterSet::Utf8) : characterSet(set) { Clear(); }
 
   void Clear() {
     for (auto& line : cells) line.fill(Cell{' ', kNormalColour});
@@ -92,10 +96,24 @@ struct TerminalModel {
     }
   }
 
+  uint8_t BackgroundColour() const {
+    for (int colour = 0; colour < 16; ++colour) {
+      if (AnsiBackground(static_cast<uint8_t>(colour)) == background) {
+        return static_cast<uint8_t>(colour);
+      }
+    }
+    return kNormalColour;
+  }
+
   void SetRendition(int parameter) {
     if (parameter == 0) {
       foreground = 39;
+      background = 49;
       blink = false;
+    } else if ((parameter >= 40 && parameter <= 47) || parameter == 49 ||
+               (parameter >= 100 && parameter <= 107)) {
+      EXPECT_EQ(characterSet, CharacterSet::OneByte) << "a background under UTF-8";
+      background = parameter;
     } else if (parameter == 5 || parameter == 25) {
       blink = parameter == 5;
     } else {
@@ -116,11 +134,16 @@ struct TerminalModel {
     }();
     auto lead = static_cast<uint8_t>(bytes[at]);
     std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    EXPECT_TRUE(characterSet == CharacterSet::Utf8 || length == 1)
+        << "byte " << int{lead} << " beyond ASCII in a one-byte character set";
     auto found = codeOfGlyph.find(std::string(bytes.substr(at, length)));
     EXPECT_NE(found, codeOfGlyph.end()) << "byte " << int{lead} << " is no glyph";
-    if (found != codeOfGlyph.end()) {
-      cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
-          Cell{found->second, Colour()};
+    Cell& cell = cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    if (background != 49) {
+      EXPECT_EQ(lead, ' ') << "only the block's blank has a background";
+      cell = Cell{kFullBlock, BackgroundColour()};
+    } else if (found != codeOfGlyph.end()) {
+      cell = Cell{found->second, Colour()};
     }
     // Autowrap is off: the last column keeps the cursor.
     column = std::min(column + 1, kScreenColumns - 1);
@@ -128,11 +151,22 @@ struct TerminalModel {
   }
 };
 
-::testing::AssertionResult ShowsTheSame(const ScreenGrid& wanted, const ScreenGrid& shown) {
+// How a cell looks in the character set: in a one-byte one, the block keeps its colour without
+// the blink, and the other glyphs beyond ASCII are "?".
+Cell Appearance(Cell cell, CharacterSet characterSet) {
+  bool ascii = cell.character >= ' ' && cell.character < 127;
+  if (characterSet == CharacterSet::Utf8 || ascii || LooksAlike(cell, Cell{' ', 0})) return cell;
+  if (cell.character == kFullBlock)
+    return Cell{kFullBlock, static_cast<uint8_t>(cell.colour & 0x0F)};
+  return Cell{'?', cell.colour};
+}
+
+::testing::AssertionResult ShowsTheSame(const ScreenGrid& wanted, const ScreenGrid& shown,
+                                        CharacterSet characterSet = CharacterSet::Utf8) {
   for (std::size_t row = 0; row < kScreenRows; ++row) {
     for (std::size_t column = 0; column < kScreenColumns; ++column) {
-      Cell a = wanted[row][column];
-      Cell b = shown[row][column];
+      Cell a = Appearance(wanted[row][column], characterSet);
+      Cell b = Appearance(shown[row][column], characterSet);
       if (!LooksAlike(a, b)) {
         return ::testing::AssertionFailure()
                << "cell " << column + 1 << "," << row + 1 << " wanted " << int{a.character} << "/"
@@ -167,35 +201,72 @@ void ChangeCells(ScreenGrid& screen, std::mt19937& random) {
 }
 
 TEST(Renderer, DiffUpdatesShowWhatAFullRedrawShows) {
-  std::mt19937 random(20240611);
+  for (CharacterSet characterSet : {CharacterSet::Utf8, CharacterSet::OneByte}) {
+    SCOPED_TRACE(characterSet == CharacterSet::Utf8 ? "UTF-8" : "one-byte character set");
+    std::mt19937 random(20240611);
+    ScreenGrid wanted{};
+    for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});
+    ShownScreen shown;
+    shown.characterSet = characterSet;
+    TerminalModel terminal(characterSet);
+    for (int frame = 0; frame < 400; ++frame) {
+      ChangeCells(wanted, random);
+      std::string bytes;
+      RenderScreen(wanted, shown, bytes);
+      auto cursorColumn = static_cast<int>(random() % kScreenColumns);
+      auto cursorRow = static_cast<int>(random() % kScreenRows);
+      bool visible = random() % 2 == 0;
+      RenderCursor(cursorColumn, cursorRow, visible, shown, bytes);
+      terminal.Feed(bytes);
+      ASSERT_TRUE(ShowsTheSame(wanted, terminal.cells, characterSet)) << "frame " << frame;
+      ASSERT_TRUE(ShowsTheSame(shown.cells, terminal.cells, characterSet)) << "frame " << frame;
+      ASSERT_EQ(terminal.cursorVisible, visible) << "frame " << frame;
+      if (visible) {
+        ASSERT_EQ(terminal.column, cursorColumn) << "frame " << frame;
+        ASSERT_EQ(terminal.row, cursorRow) << "frame " << frame;
+      }
+
+      ShownScreen fresh;
+      fresh.characterSet = characterSet;
+      TerminalModel redrawn(characterSet);
+      std::string full;
+      RenderScreen(wanted, fresh, full);
+      redrawn.Feed(full);
+      ASSERT_TRUE(ShowsTheSame(redrawn.cells, terminal.cells, characterSet)) << "frame " << frame;
+    }
+  }
+}
+
+TEST(Renderer, WallsInAOneByteCharacterSetAreBlanksOnTheirColour) {
+  ScreenGrid wanted{};
+  for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});
+  wanted[0][0] = Cell{kFullBlock, 6};
+  wanted[0][1] = Cell{kFullBlock, 6};
+  wanted[0][2] = Cell{'@', 14};
+  wanted[0][3] = Cell{' ', 6};
+  wanted[0][4] = Cell{0x82, 15};
+  ShownScreen shown;
+  shown.characterSet = CharacterSet::OneByte;
+  std::string bytes;
+  RenderScreen(wanted, shown, bytes);
+  EXPECT_EQ(bytes, "\x1b[0m\x1b[H\x1b[2J\x1b[43m  \x1b[49m\x1b[93m@ \x1b[97m?");
+}
+
+TEST(Renderer, ATypedCharacterIsSentAsItCameAndTheCursorPlaceIsForgotten) {
   ScreenGrid wanted{};
   for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});
   ShownScreen shown;
-  TerminalModel terminal;
-  for (int frame = 0; frame < 400; ++frame) {
-    ChangeCells(wanted, random);
-    std::string bytes;
-    RenderScreen(wanted, shown, bytes);
-    auto cursorColumn = static_cast<int>(random() % kScreenColumns);
-    auto cursorRow = static_cast<int>(random() % kScreenRows);
-    bool visible = random() % 2 == 0;
-    RenderCursor(cursorColumn, cursorRow, visible, shown, bytes);
-    terminal.Feed(bytes);
-    ASSERT_TRUE(ShowsTheSame(wanted, terminal.cells)) << "frame " << frame;
-    ASSERT_TRUE(ShowsTheSame(shown.cells, terminal.cells)) << "frame " << frame;
-    ASSERT_EQ(terminal.cursorVisible, visible) << "frame " << frame;
-    if (visible) {
-      ASSERT_EQ(terminal.column, cursorColumn) << "frame " << frame;
-      ASSERT_EQ(terminal.row, cursorRow) << "frame " << frame;
-    }
-
-    ShownScreen fresh;
-    TerminalModel redrawn;
-    std::string full;
-    RenderScreen(wanted, fresh, full);
-    redrawn.Feed(full);
-    ASSERT_TRUE(ShowsTheSame(redrawn.cells, terminal.cells)) << "frame " << frame;
-  }
+  std::string bytes;
+  RenderScreen(wanted, shown, bytes);
+  wanted[19][28] = Cell{'?', kNormalColour, {'\xc5', '\x99', 0, 0}};
+  wanted[19][29] = Cell{'k', kNormalColour};
+  bytes.clear();
+  RenderScreen(wanted, shown, bytes);
+  // A character may take two columns or none, so the next one is placed again.
+  EXPECT_EQ(bytes, "\x1b[20;29H\xc5\x99\x1b[20;30Hk");
+  bytes.clear();
+  RenderScreen(wanted, shown, bytes);
+  EXPECT_EQ(bytes, "");
 }
 
 TEST(Renderer, UnchangedScreenSendsNothingAndOneCellSendsOneCell) {

@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "console/console_state.h"
+#include "console/signals.h"
 #include "console/terminal.h"
 
 namespace console {
@@ -12,6 +14,10 @@ namespace {
 
 // An error met while already stopping (the terminal gone, for instance) must not recurse.
 bool stopping = false;
+
+// Running out of memory anywhere, from the program's first allocation on, is the fatal stop 203;
+// set before main, so that no allocation comes before it.
+const std::new_handler kNewHandlerBefore = std::set_new_handler(StopOnOutOfMemory);
 
 std::string_view ErrorName(int errorNumber) {
   switch (errorNumber) {
@@ -34,10 +40,23 @@ std::string_view ErrorName(int errorNumber) {
   }
 }
 
-std::string ReasonText(int errorNumber, int osError, std::string_view reason) {
+std::string_view ReasonText(int errorNumber, int osError, std::string_view reason) {
   if (osError != 0) return std::strerror(osError);
-  if (!reason.empty()) return std::string(reason);
-  return std::string(ErrorName(errorNumber));
+  if (!reason.empty()) return reason;
+  return ErrorName(errorNumber);
+}
+
+// The report in a buffer of its own: the stop must not need memory, which may be what ran out.
+struct ReportText {
+  char text[48];
+  std::string_view View() const { return text; }
+};
+
+ReportText MakeReport(int errorNumber, Operation operation, uint16_t device) {
+  ReportText report;
+  std::snprintf(report.text, sizeof report.text, "Runtime error %03d at %04X:%04X.", errorNumber,
+                static_cast<unsigned>(operation), static_cast<unsigned>(device));
+  return report;
 }
 
 void ShowOnConsole(std::string_view report) {
@@ -55,10 +74,7 @@ void LeaveTerminal() {
 }  // namespace
 
 std::string FormatReport(int errorNumber, Operation operation, uint16_t device) {
-  char text[48];
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", errorNumber,
-                static_cast<unsigned>(operation), static_cast<unsigned>(device));
-  return text;
+  return std::string(MakeReport(errorNumber, operation, device).View());
 }
 
 void StopWithReport(int errorNumber, Operation operation, uint16_t device, std::string_view subject,
@@ -68,14 +84,20 @@ void StopWithReport(int errorNumber, Operation operation, uint16_t device, std::
     std::_Exit(errorNumber);
   }
   stopping = true;
-  std::string report = FormatReport(errorNumber, operation, device);
-  ShowOnConsole(report);
+  ReportText report = MakeReport(errorNumber, operation, device);
+  ShowOnConsole(report.View());
   LeaveTerminal();
-  std::string message =
-      report + "\n" + std::string(subject) + ": " + ReasonText(errorNumber, osError, reason) + "\n";
-  WriteAll(2, message);
+  for (std::string_view part :
+       {report.View(), std::string_view("\n"), subject, std::string_view(": "),
+        ReasonText(errorNumber, osError, reason), std::string_view("\n")}) {
+    WriteAll(2, part);
+  }
   ReportSeed();
   std::_Exit(errorNumber);
+}
+
+void StopOnOutOfMemory() {
+  StopWithReport(kOutOfMemory, Operation::AllocateMemory, kConsoleDevice, "memory", 0);
 }
 
 void RunTimeError(int errorNumber, std::string_view subject, int osError) {
@@ -91,6 +113,7 @@ void KeyboardBreak() {
   NewLine();
   LeaveTerminal();
   ReportSeed();
+  if (selectedBackEnd == BackEnd::Headless) signals::EndBySignal(SIGINT);
   std::_Exit(255);
 }
 

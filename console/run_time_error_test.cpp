@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "console/console.h"
 #include "console/console_state.h"
+#include "console/signals.h"
 
 namespace console {
 namespace {
@@ -64,6 +69,7 @@ TEST_F(StopTest, RunningOutOfMemoryIsErrorTwoHundredThree) {
       "Runtime error 203 at 0007:0000\\.\nmemory: Out of memory");
 }
 
+// Headless, the break ends the process by SIGINT itself, so that a shell loop of runs stops.
 TEST_F(StopTest, KeyboardBreakEndsTheNextConsoleOperation) {
   struct Case {
     const char* name;
@@ -86,7 +92,7 @@ TEST_F(StopTest, KeyboardBreakEndsTheNextConsoleOperation) {
           c.operation();
           std::_Exit(0);
         },
-        ::testing::ExitedWithCode(255), "")
+        ::testing::KilledBySignal(SIGINT), "")
         << c.name;
   }
 }
@@ -102,7 +108,7 @@ TEST_F(StopTest, KeyboardBreakEndsAPauseEarly) {
         Pause(20000);
         std::_Exit(0);
       },
-      ::testing::ExitedWithCode(255), "");
+      ::testing::KilledBySignal(SIGINT), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
@@ -120,12 +126,90 @@ TEST_F(StopTest, KeyboardBreakLeavesBufferedFileTextUnwritten) {
         WriteChar('x');
         std::_Exit(0);
       },
-      ::testing::ExitedWithCode(255), "");
+      ::testing::KilledBySignal(SIGINT), "");
   std::ifstream in(path, std::ios::binary);
   std::stringstream contents;
   contents << in.rdbuf();
   EXPECT_EQ(contents.str(), "flushed");
   std::remove(path.c_str());
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+const int kEndingSignals[] = {SIGHUP,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGSYS,  SIGTRAP, SIGSEGV,
+                              SIGBUS,    SIGFPE,  SIGILL,  SIGABRT, SIGPWR};
+
+TEST_F(StopTest, EveryEndingSignalEndsTheProcessByItselfAfterTheSeedLine) {
+  std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
+  signals.push_back(SIGRTMIN);
+  signals.push_back(SIGRTMAX);
+  AnnounceSeed(77);
+  for (int signalNumber : signals) {
+    EXPECT_EXIT(
+        {
+          std::raise(signalNumber);
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(signalNumber), "^tarvolin: seed 77\n$")
+        << strsignal(signalNumber);
+  }
+}
+
+TEST_F(StopTest, SignalsIgnoredAtTheStartStayIgnoredAndSigxfszIsIgnored) {
+  for (int signalNumber : {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGPIPE, SIGXFSZ}) {
+    EXPECT_EXIT(
+        {
+          testing::Reset();
+          if (signalNumber != SIGXFSZ) std::signal(signalNumber, SIG_IGN);
+          OpenConsole();
+          std::raise(signalNumber);
+          WriteChar('x');
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << strsignal(signalNumber);
+  }
+}
+
+// A signal that lands while a flush is being written takes the flush back, as a failed write
+// does, so that the turn log ends on its last whole turn.
+TEST_F(StopTest, AnEndingSignalDuringAFlushCutsTheFileBack) {
+  std::string path = ::testing::TempDir() + "signal_zazn.txt";
+  EXPECT_EXIT(
+      {
+        TextFile log;
+        FileNumbers numbers;
+        CreateForWriting(log, path, numbers);
+        WriteText(log, "whole turn");
+        FlushFile(log);
+        signals::BeginFlush(log.descriptor, 10);
+        (void)!::write(log.descriptor, "half a tu", 9);
+        std::raise(SIGTERM);
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(FileText(path), "whole turn");
+  std::remove(path.c_str());
+}
+
+TEST_F(StopTest, OperatorNewThatFindsNoMemoryIsErrorTwoHundredThree) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's allocator stops the process itself";
+#endif
+  EXPECT_EXIT(
+      {
+        std::size_t tooMuch = std::numeric_limits<std::size_t>::max() / 2;
+        auto* bytes = new char[tooMuch];
+        std::printf("allocated at %p\n", static_cast<void*>(bytes));
+      },
+      ::testing::ExitedWithCode(kOutOfMemory),
+      "^Runtime error 203 at 0007:0000\\.\nmemory: Out of memory\n$");
 }
 
 }  // namespace

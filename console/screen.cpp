@@ -39,6 +39,12 @@ void PutCode(uint8_t code) {
   if (++virtualScreen.column == kScreenColumns) NewLine();
 }
 
+void PutEcho(uint8_t code, const TypedBytes& typed) {
+  virtualScreen.cells[virtualScreen.row][virtualScreen.column] =
+      Cell{code, virtualScreen.colour, typed};
+  if (++virtualScreen.column == kScreenColumns) NewLine();
+}
+
 void PutText(std::string_view text) {
   for (char character : text) PutCode(static_cast<uint8_t>(character));
 }
@@ -68,6 +74,11 @@ void ClearScreen() {
   for (auto& row : virtualScreen.cells) FillRow(row, virtualScreen.colour);
   virtualScreen.column = 0;
   virtualScreen.row = 0;
+}
+
+void RepaintWholeScreen() {
+  CheckBreak();
+  if (terminalOpen) terminal::ForgetShown();
 }
 
 void PlaceCursor(uint8_t column, uint8_t row) {

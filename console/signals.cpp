@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 
 #include "console/console_state.h"
 #include "console/terminal_mode.h"
@@ -14,10 +16,29 @@ namespace {
 
 int wakePipe[2] = {-1, -1};
 
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kAllHandled[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGWINCH, SIGSEGV, SIGBUS,
-                               SIGFPE, SIGILL,  SIGABRT, SIGTSTP, SIGCONT,  SIGTTOU};
+// The signals whose default action ends the process, but for SIGINT, the keyboard break, and
+// SIGXFSZ, which is ignored. The real-time signals are added at run time.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,
+    SIGXCPU,   SIGIO,   SIGSYS,  SIGTRAP, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// What the program found for each signal it changed, to be put back.
+struct Disposition {
+  bool changed = false;
+  bool ignoredAtStart = false;
+  struct sigaction original {};
+};
+Disposition dispositions[NSIG];
+
+volatile int flushDescriptor = -1;
+volatile off_t flushLength = 0;
 
 // async-signal-safe: write() only; errno is kept for the interrupted code.
 void Wake() {
@@ -25,6 +46,10 @@ void Wake() {
   char byte = 0;
   if (wakePipe[1] >= 0) (void)!::write(wakePipe[1], &byte, 1);
   errno = savedErrno;
+}
+
+void CutBackUnfinishedFlush() {
+  if (flushDescriptor >= 0) (void)!::ftruncate(flushDescriptor, flushLength);
 }
 
 void OnBreak(int) {
@@ -37,36 +62,55 @@ void OnResize(int) {
   Wake();
 }
 
-// Installed with SA_RESETHAND, so raising the signal again ends the process the default way
-// once the handler returns and the signal is unblocked.
-void OnFatal(int signalNumber) {
-  terminal::RestoreModeFromSignal();
+// Installed with SA_RESETHAND and with every signal blocked, so raising the signal again ends
+// the process the default way once the handler returns and the mask is lifted.
+void OnEnding(int signalNumber) {
+  CutBackUnfinishedFlush();
+  terminal::RestoreMode();
   ReportSeed();
   ::raise(signalNumber);
 }
 
-void Handle(int signalNumber, void (*handler)(int), unsigned flags) {
+// Changes the disposition, remembering the first one found; a signal ignored at the start is
+// left ignored. False when it was left.
+bool Take(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
+  Disposition& disposition = dispositions[signalNumber];
+  if (!disposition.changed) {
+    if (::sigaction(signalNumber, nullptr, &disposition.original) != 0) return false;
+    disposition.ignoredAtStart = disposition.original.sa_handler == SIG_IGN;
+  }
+  if (disposition.ignoredAtStart) return false;
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = static_cast<int>(flags);
-  ::sigaction(signalNumber, &action, nullptr);
+  if (blockAll) {
+    sigfillset(&action.sa_mask);
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
+  action.sa_flags = flags;
+  disposition.changed = ::sigaction(signalNumber, &action, nullptr) == 0 || disposition.changed;
+  return true;
 }
 
 void OnSuspend(int);
 
 void OnContinue(int) {
-  terminal::EnterModeFromSignal();
-  Handle(SIGTSTP, OnSuspend, SA_RESTART);
+  Take(SIGTSTP, OnSuspend, SA_RESTART, false);
+  continued = 1;
   resized = 1;
   Wake();
 }
 
-// The shell gets its terminal back while the program is stopped.
+// The shell gets its terminal back while the program is stopped; raised again with the default
+// action, the signal stops the process when the handler returns.
 void OnSuspend(int) {
-  terminal::SuspendModeFromSignal();
-  Handle(SIGTSTP, SIG_DFL, 0);
+  int savedErrno = errno;
+  terminal::RestoreMode();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  ::sigaction(SIGTSTP, &stop, nullptr);
   ::raise(SIGTSTP);
+  errno = savedErrno;
 }
 
 void OpenWakePipe() {
@@ -78,28 +122,70 @@ void OpenWakePipe() {
   }
 }
 
+std::vector<int> EndingSignals() {
+  std::vector<int> all(std::begin(kEndingSignals), std::end(kEndingSignals));
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    all.push_back(signalNumber);
+  }
+  return all;
+}
+
 }  // namespace
 
 void InstallCommon() {
   OpenWakePipe();
-  Handle(SIGINT, OnBreak, SA_RESTART);
-  for (int signalNumber : kTerminationSignals) Handle(signalNumber, OnFatal, SA_RESETHAND);
+  Take(SIGINT, OnBreak, SA_RESTART, false);
+  Take(SIGXFSZ, SIG_IGN, 0, false);
+  for (int signalNumber : EndingSignals())
+    Take(signalNumber, OnEnding, static_cast<int>(SA_RESETHAND), true);
 }
 
 void InstallTerminal() {
   InstallCommon();
   // The shell may take the terminal back before the handler below restores its modes (a job
   // whose other processes stopped first); tcsetattr must then still work, not stop the process.
-  Handle(SIGTTOU, SIG_IGN, 0);
-  Handle(SIGWINCH, OnResize, SA_RESTART);
-  for (int signalNumber : kCrashSignals) Handle(signalNumber, OnFatal, SA_RESETHAND);
-  Handle(SIGTSTP, OnSuspend, SA_RESTART);
-  Handle(SIGCONT, OnContinue, SA_RESTART);
+  Take(SIGTTOU, SIG_IGN, 0, false);
+  Take(SIGWINCH, OnResize, SA_RESTART, false);
+  Take(SIGTSTP, OnSuspend, SA_RESTART, false);
+  Take(SIGCONT, OnContinue, SA_RESTART, false);
 }
 
 void RestoreDefaults() {
-  for (int signalNumber : kAllHandled) Handle(signalNumber, SIG_DFL, 0);
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    Disposition& disposition = dispositions[signalNumber];
+    if (disposition.changed) ::sigaction(signalNumber, &disposition.original, nullptr);
+    disposition = Disposition{};
+  }
   resized = 0;
+  continued = 0;
+}
+
+bool Handled(int signalNumber) {
+  const Disposition& disposition = dispositions[signalNumber];
+  return disposition.changed && !disposition.ignoredAtStart;
+}
+
+void EndBySignal(int signalNumber) {
+  if (!dispositions[signalNumber].ignoredAtStart) {
+    struct sigaction ending {};
+    ending.sa_handler = SIG_DFL;
+    ::sigaction(signalNumber, &ending, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signalNumber);
+  }
+  std::_Exit(128 + signalNumber);
+}
+
+void BeginFlush(int descriptor, off_t length) {
+  flushLength = length;
+  flushDescriptor = descriptor;
+}
+
+void EndFlush() {
+  flushDescriptor = -1;
 }
 
 int WakeDescriptor() {
@@ -110,6 +196,16 @@ void DrainWake() {
   char bytes[64];
   while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
   }
+}
+
+HeldSignals::HeldSignals() {
+  sigset_t all;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &previous_);
+}
+
+HeldSignals::~HeldSignals() {
+  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 }  // namespace console::signals

@@ -1,11 +1,14 @@
 #include "console/terminal.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -26,16 +29,57 @@ constexpr int kEscapeWaitMilliseconds = 50;
 // Time given to the terminal to act on the resize request before the message appears.
 constexpr int kResizeGraceMilliseconds = 200;
 constexpr int kWaitForever = -1;
+// How often a program in the background looks whether it has the terminal again: `fg` of a job
+// that was running sends it no signal.
+constexpr int kForegroundCheckMilliseconds = 100;
 
 struct Size {
   int columns;
   int rows;
 };
 
+CharacterSet characterSet = CharacterSet::Utf8;
 ShownScreen shown;
 std::string output;
 std::string pendingInput;
 Size size{kScreenColumns, kScreenRows};
+
+// The locale the user asked for with the environment, as setlocale looks for it.
+std::string_view UserLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "C";
+}
+
+// A locale's name says its character set: "cs_CZ.UTF-8", "C.utf8", "cs_CZ.ISO-8859-2".
+bool NamesUtf8(std::string_view name) {
+  std::string lower;
+  for (char character : name) {
+    if (character != '-')
+      lower += static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  }
+  return lower.find(".utf8") != std::string::npos;
+}
+
+// The character set of the user's locale (LC_ALL, LC_CTYPE or LANG), which the terminal is taken
+// to use. A locale that is not installed is judged by its name. The program's own locale stays
+// as it was.
+CharacterSet LocaleCharacterSet() {
+  std::string before = std::setlocale(LC_CTYPE, nullptr);
+  const char* chosen = std::setlocale(LC_CTYPE, "");
+  bool utf8 = chosen != nullptr ? std::string_view(nl_langinfo(CODESET)) == "UTF-8"
+                                : NamesUtf8(UserLocaleName());
+  std::setlocale(LC_CTYPE, before.c_str());
+  return utf8 ? CharacterSet::Utf8 : CharacterSet::OneByte;
+}
+
+ShownScreen Unknown() {
+  ShownScreen fresh;
+  fresh.characterSet = characterSet;
+  return fresh;
+}
 
 Size QuerySize() {
   winsize window{};
@@ -49,9 +93,24 @@ bool LargeEnough(Size candidate) {
   return candidate.columns >= kScreenColumns && candidate.rows >= kScreenRows;
 }
 
+// The terminal went away: the program ends as a hang-up ends it, whichever it noticed first,
+// the signal or the failed call. Only with SIGHUP ignored does it stop with the report instead.
+[[noreturn]] void HungUp(Operation operation, int osError, std::string_view reason) {
+  if (!signals::Handled(SIGHUP)) {
+    int errorNumber = operation == Operation::KeyboardInput ? kReadError : kWriteError;
+    StopWithReport(errorNumber, operation, kConsoleDevice,
+                   operation == Operation::KeyboardInput ? "keyboard" : "terminal", osError,
+                   reason);
+  }
+  Close();
+  ReportSeed();
+  signals::EndBySignal(SIGHUP);
+}
+
 void Send(std::string_view bytes) {
   if (WriteAll(kOutput, bytes)) return;
   int osError = errno;
+  if (osError == EIO) HungUp(Operation::TerminalOutput, osError, {});
   StopWithReport(ErrorNumberForOsError(osError, false), Operation::TerminalOutput, kConsoleDevice,
                  "terminal", osError);
 }
@@ -64,6 +123,40 @@ bool WaitForWake(int milliseconds) {
   signals::DrainWake();
   CheckBreak();
   return true;
+}
+
+pid_t ownGroup = 0;
+
+bool InForeground() {
+  pid_t group = ::tcgetpgrp(kInput);
+  if (group < 0 && errno == EIO) HungUp(Operation::TerminalOutput, EIO, {});
+  return group < 0 || group == ownGroup;
+}
+
+void WaitUntilForeground() {
+  while (!InForeground()) WaitForWake(kForegroundCheckMilliseconds);
+}
+
+// Neither draws nor reads while another process group has the terminal. Back in the foreground
+// after a stop or a spell in the background, takes the terminal again: its modes, and the next
+// picture drawn whole at the terminal's size, cursor included.
+void TakeTerminal() {
+  bool wasAway = !InForeground();
+  if (wasAway) WaitUntilForeground();
+  if (!wasAway && !signals::continued) return;
+  signals::continued = 0;
+  bool entered;
+  {
+    signals::HeldSignals held;
+    entered = ReenterMode();
+  }
+  if (!entered) {
+    int osError = errno;
+    if (osError == EIO) HungUp(Operation::TerminalSetup, osError, {});
+    StopWithReport(ErrorNumberForOsError(osError, false), Operation::TerminalSetup, kConsoleDevice,
+                   "terminal", osError);
+  }
+  ForgetShown();
 }
 
 void NoteResize() {
@@ -102,9 +195,9 @@ void Render(Cursor cursor) {
 }
 
 void DecodePending(bool inputMayContinue) {
-  DecodedKeys decoded = DecodeKeys(pendingInput, inputMayContinue);
+  DecodedKeys decoded = DecodeKeys(pendingInput, inputMayContinue, shown.characterSet);
   pendingInput.erase(0, decoded.consumed);
-  QueueKeyCodes(decoded.keys);
+  QueueKeys(decoded.keys);
 }
 
 [[noreturn]] void StopOnKeyboard(int osError, std::string_view reason) {
@@ -114,9 +207,10 @@ void DecodePending(bool inputMayContinue) {
 void ReadInput() {
   char bytes[256];
   ssize_t got = ::read(kInput, bytes, sizeof bytes);
-  if (got == 0) StopOnKeyboard(0, "the terminal closed its input");
+  if (got == 0) HungUp(Operation::KeyboardInput, 0, "the terminal closed its input");
   if (got < 0) {
     if (errno == EINTR || errno == EAGAIN) return;
+    if (errno == EIO) HungUp(Operation::KeyboardInput, errno, {});
     StopOnKeyboard(errno, {});
   }
   pendingInput.append(bytes, static_cast<std::size_t>(got));
@@ -136,21 +230,31 @@ void RestoreAtExit() {
 }  // namespace
 
 void Open() {
-  if (!EnterMode()) {
+  signals::InstallTerminal();
+  ownGroup = ::getpgrp();
+  WaitUntilForeground();
+  bool entered;
+  {
+    signals::HeldSignals held;
+    entered = EnterMode();
+  }
+  if (!entered) {
     int osError = errno;
     RestoreMode();
     StopWithReport(ErrorNumberForOsError(osError, false), Operation::TerminalSetup, kConsoleDevice,
                    "terminal", osError);
   }
   terminalOpen = true;
-  signals::InstallTerminal();
   static bool exitHookSet = false;
   if (!exitHookSet) {
     std::atexit(RestoreAtExit);
     exitHookSet = true;
   }
-  shown = ShownScreen{};
+  characterSet = LocaleCharacterSet();
+  shown = Unknown();
   size = QuerySize();
+  // Room for the largest picture, so that the last one, drawn when memory ran out, needs none.
+  output.reserve(kLongestRender);
 }
 
 void InstallHeadlessSignals() {
@@ -158,6 +262,7 @@ void InstallHeadlessSignals() {
 }
 
 void Flush(Cursor cursor) {
+  TakeTerminal();
   NoteResize();
   if (!LargeEnough(size)) WaitUntilLargeEnough();
   Render(cursor);
@@ -165,6 +270,7 @@ void Flush(Cursor cursor) {
 }
 
 void FlushForStop() {
+  if (!InForeground()) return;
   NoteResize();
   if (!LargeEnough(size)) return;
   Render(Cursor::Hidden);
@@ -179,12 +285,15 @@ void Close() {
 }
 
 bool PollKeys() {
+  TakeTerminal();
   if (InputReady(0)) ReadInput();
   return KeysQueued() || !pendingInput.empty();
 }
 
 void WaitForKeys() {
   while (!KeysQueued()) {
+    TakeTerminal();
+    if (signals::resized) Flush(Cursor::Shown);
     pollfd waits[2] = {{kInput, POLLIN, 0}, {signals::WakeDescriptor(), POLLIN, 0}};
     int timeout = pendingInput.empty() ? kWaitForever : kEscapeWaitMilliseconds;
     int ready = ::poll(waits, 2, timeout);
@@ -195,9 +304,10 @@ void WaitForKeys() {
     if (waits[1].revents != 0) {
       signals::DrainWake();
       CheckBreak();
-      if (signals::resized) Flush(Cursor::Shown);
+      continue;
     }
     if (waits[0].revents != 0) {
+      TakeTerminal();
       ReadInput();
     } else if (ready == 0) {
       DecodePending(false);
@@ -215,6 +325,11 @@ void Sleep(uint16_t milliseconds) {
       Flush(Cursor::Hidden);
     }
   }
+}
+
+void ForgetShown() {
+  shown = Unknown();
+  signals::resized = 1;
 }
 
 void Reset() {

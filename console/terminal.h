@@ -9,6 +9,8 @@ namespace console::terminal {
 enum class Cursor { Hidden, Shown };
 
 // Raw mode, the alternate screen, cursor hidden, autowrap off; handlers that undo it all.
+// Started in the background, waits until it has the terminal. From here on every draw and every
+// key read first waits while another process group has the terminal, and takes it again after.
 void Open();
 // Without a terminal only the keyboard break and the seed report on termination are wired.
 void InstallHeadlessSignals();
@@ -19,6 +21,8 @@ void Flush(Cursor cursor);
 void FlushForStop();
 // Undoes Open, in reverse order. Safe to call again.
 void Close();
+// The next Flush clears the terminal and draws every cell, whatever it shows now.
+void ForgetShown();
 
 // Reads what the terminal has sent without waiting; true when a key is pending.
 bool PollKeys();

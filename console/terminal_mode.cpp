@@ -22,7 +22,6 @@ constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 termios savedMode{};
 termios rawMode{};
 volatile std::sig_atomic_t modeEntered = 0;
-volatile std::sig_atomic_t modeSuspended = 0;
 
 termios MakeRaw(termios mode) {
   // No echo, every key at once, no literal-next key. ISIG stays: Ctrl-C, Ctrl-\ and Ctrl-Z
@@ -45,6 +44,10 @@ void Leave() {
 bool EnterMode() {
   if (::tcgetattr(kInput, &savedMode) != 0) return false;
   rawMode = MakeRaw(savedMode);
+  return ReenterMode();
+}
+
+bool ReenterMode() {
   if (::tcsetattr(kInput, TCSADRAIN, &rawMode) != 0) return false;
   modeEntered = 1;
   return WriteAll(kOutput, kEnterScreen);
@@ -54,26 +57,6 @@ void RestoreMode() {
   if (!modeEntered) return;
   modeEntered = 0;
   Leave();
-}
-
-void RestoreModeFromSignal() {
-  RestoreMode();
-}
-
-void SuspendModeFromSignal() {
-  if (!modeEntered) return;
-  RestoreMode();
-  modeSuspended = 1;
-}
-
-// Continued in the background (bg), the program leaves the terminal to the shell; it takes
-// the terminal again when continued in the foreground.
-void EnterModeFromSignal() {
-  if (!modeSuspended || ::tcgetpgrp(kInput) != ::getpgrp()) return;
-  modeSuspended = 0;
-  ::tcsetattr(kInput, TCSANOW, &rawMode);
-  WriteAll(kOutput, kEnterScreen);
-  modeEntered = 1;
 }
 
 }  // namespace console::terminal

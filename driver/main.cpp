@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "driver/options.h"
 #include "driver/program.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   }
   std::string problem =
       driver::TerminalProblem(commandLine, isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1);
+  if (problem.empty()) problem = driver::TerminalTypeProblem(commandLine, std::getenv("TERM"));
+  if (problem.empty()) problem = driver::TerminalTypeProblem(commandLine, std::getenv("TERM"));
   if (!problem.empty()) return Refuse(problem);
   driver::RunProgram(commandLine);
 }

@@ -270,4 +270,13 @@ std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal
          "without one as tarvolin --headless --turns N";
 }
 
+std::string TerminalTypeProblem(const CommandLine& commandLine, const char* terminalType) {
+  std::string_view type = terminalType == nullptr ? "" : terminalType;
+  if (commandLine.headless || (!type.empty() && type != "dumb")) return {};
+  std::string named = type.empty() ? "TERM is not set" : "TERM=" + std::string(type);
+  return "tarvolin: the terminal (" + named +
+         ") cannot show the screen, and the interactive run needs one that can; run it in "
+         "another terminal, or without one as tarvolin --headless --turns N";
+}
+
 }  // namespace driver

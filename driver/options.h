@@ -58,5 +58,8 @@ std::string VersionText();
 // wrong and what to do. An interactive run needs a terminal on standard input and output.
 std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal,
                             bool outputIsTerminal);
+// The same for the terminal's type, TERM (null when unset): unset, empty or "dumb", it takes no
+// escape sequences, so the interactive run cannot draw on it.
+std::string TerminalTypeProblem(const CommandLine& commandLine, const char* terminalType);
 
 }  // namespace driver

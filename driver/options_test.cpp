@@ -138,5 +138,30 @@ TEST(TerminalCheck, AnInteractiveRunNeedsATerminalOnBothEnds) {
   }
 }
 
+TEST(TerminalTypeProblem, AnInteractiveRunNeedsATerminalThatTakesEscapes) {
+  CommandLine interactive;
+  CommandLine headless;
+  headless.headless = true;
+  struct Case {
+    const char* type;
+    std::string_view named;  // empty: no problem
+  };
+  const Case cases[] = {
+      {nullptr, "TERM is not set"}, {"", "TERM is not set"}, {"dumb", "TERM=dumb"},
+      {"xterm-256color", ""},       {"linux", ""},           {"tmux-256color", ""}};
+  for (Case c : cases) {
+    std::string problem = TerminalTypeProblem(interactive, c.type);
+    EXPECT_EQ(TerminalTypeProblem(headless, c.type), "") << "a headless run draws nothing";
+    if (c.named.empty()) {
+      EXPECT_EQ(problem, "") << c.type;
+      continue;
+    }
+    EXPECT_TRUE(problem.starts_with("tarvolin: ")) << problem;
+    EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
+    EXPECT_NE(problem.find("--headless"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+  }
+}
+
 }  // namespace
 }  // namespace driver

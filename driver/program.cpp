@@ -76,6 +76,7 @@ void MainLoop(Simulation& simulation) {
     if (console::KeyWaiting()) {
       char key = InspectMode(simulation.World().grid);
       RedrawWorld(simulation.World().grid);
+      console::RepaintWholeScreen();
       if (console::UpperCase(key) == 'Q') return;
     } else {
       simulation.RunTurn();

@@ -19,16 +19,20 @@ import sys
 import tempfile
 import time
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 # The tests run from the source tree, which keeps no compiled modules.
 sys.dont_write_bytecode = True
-from terminal_session import COLUMNS, ROWS, Session, tmux_available, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from tarvolin_formats import (COLUMNS as MAP_COLUMNS, LISTING_LINE, ROWS as MAP_ROWS,  # noqa: E402
+                              SCREEN_COLUMNS as COLUMNS, SCREEN_ROWS as ROWS, SEPARATOR_LINE,
+                              ant_cells_in_scan_order, count_turns as turns_in, log_records)
+import tarvolin_formats  # noqa: E402
+from tmux_session import Session, tmux_available, wait_for  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 MAPS = os.path.join(HERE, "maps")
 SKIPPED = 77
 HEADLESS_TIMEOUT = 120
-MAP_COLUMNS, MAP_ROWS = COLUMNS - 1, ROWS - 1
-SEPARATOR = b"-----------------NOVY TAH-----------------\r\n"
+SEPARATOR = SEPARATOR_LINE
 TITLE, TITLE_COLUMN, TITLE_ROW = "Tarvolin", 28, 20
 PROMPT, PROMPT_COLUMN, PROMPT_ROW = "-> Quit(q)? <-", 35, 49
 PROMPT_CELLS = {(column, PROMPT_ROW) for column in range(PROMPT_COLUMN, PROMPT_COLUMN + 14)}
@@ -44,8 +48,6 @@ FULL_BLOCK = "\u2588"
 # an ant is red or blue by its species.
 GLYPHS = {".": (" ", None), "z": (FULL_BLOCK, BROWN), "j": ("@", YELLOW), "x": ("x", GREEN)}
 ANT_COLOURS = {RED, BLUE}
-LISTING_LINE = re.compile(
-    r"druh: ([12]) poloha: (\d+):(\d+) samicka: ([0-4]) vek: (\d+) energie: (\d+)")
 INFO_LINE = re.compile(
     r"druh: ([12])poloha: (\d+):(\d+) cil:\d+:\d+ vule:\d+ vzdalenost:\d+ samicka: [0-4]"
     r" vek:(\d+) energie(\d+)  odstup:[0-3]{8}")
@@ -61,29 +63,13 @@ def check(condition, message):
 def read_map(path):
     """{(column, row): code} of a map file of 49 lines of 79 of the five codes."""
     with open(path, "rb") as file:
-        lines = file.read().decode("ascii").split("\r\n")
-    check(len(lines) == MAP_ROWS + 1, "%s: not 49 lines ending CR LF" % path)
-    return {(column, row): code for row, line in enumerate(lines[:MAP_ROWS], start=1)
-            for column, code in enumerate(line, start=1)}
-
-
-def ant_cells_in_scan_order(cells):
-    return [(column, row) for row in range(1, MAP_ROWS + 1)
-            for column in range(1, MAP_COLUMNS + 1) if cells[(column, row)] == "m"]
+        return tarvolin_formats.read_map(file.read())
 
 
 def parse_listing(lines):
     """{(column, row): species} of survivors listing lines, checking their form."""
-    ants = {}
-    for line in lines:
-        match = LISTING_LINE.fullmatch(line)
-        check(match, "not a survivors line: %r" % line)
-        ants[(int(match.group(2)), int(match.group(3)))] = int(match.group(1))
-    return ants
-
-
-def turns_in(log):
-    return log.count(SEPARATOR)
+    return {(column, row): species
+            for species, column, row, _, _, _ in tarvolin_formats.parse_listing(lines)}
 
 
 def headless_reference(program, scratch, map_name, seed, turns):
@@ -469,14 +455,6 @@ def test_keys_without_character(program, scratch):
         run.session.keys("Q")
         run.wait_for_listing_start()
         run.finish()
-
-
-def log_records(log):
-    """(turn, record) for every record line of a turn log, turns counted from 1."""
-    for turn, text in enumerate(log.decode("ascii").split(SEPARATOR.decode("ascii")), start=1):
-        for line in text.split("\r\n"):
-            if line:
-                yield turn, line
 
 
 def check_life_in_log(log):

@@ -1,33 +1,23 @@
-"""What the fault tests share: the program under test, scratch folders, headless runs, and the
-formats of the map file, the turn log and the run-time error report."""
+"""What the fault tests share: the program under test, scratch folders and headless runs. The
+formats of the map file, the turn log and the run-time error report come from tests/support."""
 import contextlib
 import os
 import random
-import re
+import resource
 import subprocess
 import sys
 import tempfile
 import time
 
-MAP_NAME = "mapa.txt"
-LOG_NAME = "zazn.txt"
-COLUMNS = 79
-ROWS = 49
-MAP_BYTES = ROWS * (COLUMNS + 2)
-SEPARATOR = b"\r\n-----------------NOVY TAH-----------------\r\n"
+# The tests run from the source tree, which keeps no compiled modules.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tarvolin_formats import (COLUMNS, CREATING, LOG_NAME, MAP_BYTES, MAP_NAME,  # noqa: E402,F401
+                              READING, REPORT, ROWS, TURN_END as SEPARATOR, WHOLE_TURNS, WRITING,
+                              count_turns)
+
 NOBODY = 65534
 RUN_TIMEOUT = 600
-
-_NUMBER = rb"(?:0|[1-9][0-9]*)"
-_RECORD = (rb"(?:NOVOROZENY-)?druh: [12]poloha: #:# cil:#:# vule:# vzdalenost:# samicka: #"
-           rb" vek:# energie# odstup:[0-3]{8}").replace(b"#", _NUMBER)
-# Whole turns only: each is its records, every one a complete line, then the separator.
-WHOLE_TURNS = re.compile(rb"(?:(?:" + _RECORD + rb"\r\n)*" + re.escape(SEPARATOR) + rb")*\Z")
-REPORT = re.compile(r"^Runtime error ([0-9]{3}) at ([0-9A-F]{4}):([0-9A-F]{4})\.$", re.M)
-# The operation half of the report's location.
-CREATING = "0001"
-READING = "0002"
-WRITING = "0003"
 
 program = None
 sanitized = False
@@ -122,6 +112,29 @@ def reference_log(map_bytes, seed, turns):
         return read(folder, LOG_NAME)
 
 
+def without_core_file():
+    """For a program that is to die of a signal that dumps core: no core file is written."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def program_pid(pid):
+    """The program's own process: `pid` itself, or the one child that a wrapper started."""
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        try:
+            if os.path.realpath("/proc/%d/exe" % pid) == os.path.realpath(program):
+                return pid
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as children:
+                found = children.read().split()
+            if found:
+                pid = int(found[0])
+                continue
+        except OSError:
+            pass
+        time.sleep(0.01)
+    raise AssertionError("the program's process is not found")
+
+
 def whole_map_problems(data):
     """Why data is not a whole map as the program saves it; empty when it is one."""
     if len(data) != MAP_BYTES:
@@ -138,10 +151,6 @@ def whole_map_problems(data):
         elif line[:1] != b"z" or line[-1:] != b"z":
             problems.append("row %d lacks its wall at the sides" % row)
     return problems
-
-
-def count_turns(log):
-    return log.count(SEPARATOR)
 
 
 def report_of(completed):

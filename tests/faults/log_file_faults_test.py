@@ -41,9 +41,10 @@ CANNOT_CREATE = [
 
 
 def file_size_limit(size):
-    """A full disk part way through: writes past the size fail as they would with ENOSPC."""
+    """`ulimit -f`: a write past the size raises SIGXFSZ, whose default ends the process; the
+    program ignores it, so the write fails with EFBIG instead, as on a full disk."""
     def apply():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
         resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
     return apply
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Memory over long runs and at exit. A headless run of 100 000 turns must peak no higher than
-one of 10 000 turns, and must log every turn; a run that ends normally must leave no leak,
-checked by LeakSanitizer when the program was built with the sanitizers and by valgrind
-otherwise. Usage: memory_test.py PATH_TO_TARVOLIN [--sanitized]
+"""Memory over long runs, at exit and when it runs out. A headless run of 100 000 turns must peak
+no higher than one of 10 000 turns, and must log every turn; a run that ends normally must leave
+no leak, checked by LeakSanitizer when the program was built with the sanitizers and by valgrind
+otherwise; a run that runs out of memory, wherever that happens, stops with the run-time error
+report 203. Usage: memory_test.py PATH_TO_TARVOLIN [--sanitized]
 """
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -89,6 +91,51 @@ class LeakAtExit(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
                 self.assertNotIn(LEAK_REPORT, done.stderr)
                 self.assertEqual(fault_run.count_turns(fault_run.read(folder, LOG_NAME)), turns)
+
+
+# Address-space limits from where the program's libraries no longer load to where the whole run
+# fits, so that memory runs out at every point of the start-up and of the first turns.
+ADDRESS_SPACE_LIMITS = range(4000000, 12000000, 50000)
+LOADER_FAILED = 127
+
+
+class OutOfMemory(unittest.TestCase):
+    def test_running_out_of_memory_anywhere_is_the_report_203(self):
+        if fault_run.sanitized:
+            self.skipTest("the sanitizers reserve more address space than any limit here allows")
+        turns = 3
+        all_ants = (b"m" * fault_run.COLUMNS + b"\r\n") * fault_run.ROWS
+        outcomes = {}
+        for limit in ADDRESS_SPACE_LIMITS:
+            with self.subTest(limit=limit), fault_run.scratch() as folder:
+                fault_run.write(folder, MAP_NAME, all_ants)
+                done = fault_run.run(folder, turns, SEED, preexec_fn=address_space_limit(limit))
+                outcomes.setdefault(done.returncode, []).append(limit)
+                if done.returncode == LOADER_FAILED:
+                    # The system's loader gave up before the program started.
+                    self.assertNotIn(b"Runtime error", done.stderr)
+                    continue
+                log_path = os.path.join(folder, LOG_NAME)
+                log = fault_run.read(folder, LOG_NAME) if os.path.exists(log_path) else b""
+                self.assertRegex(log, fault_run.WHOLE_TURNS)
+                if done.returncode == 0:
+                    self.assertEqual(fault_run.count_turns(log), turns)
+                    continue
+                self.assertEqual(done.returncode, 203, done.stderr)
+                # The seed line comes when memory ran out after the seed was drawn.
+                self.assertRegex(done.stderr, rb"\ARuntime error 203 at 0007:0000\.\n"
+                                 rb"memory: Out of memory\n(tarvolin: seed %d\n)?\Z" % SEED)
+        print("exit codes by address-space limit: %r" % {code: (min(limits), max(limits))
+                                                        for code, limits in outcomes.items()},
+              file=sys.stderr)
+        self.assertIn(203, outcomes, "memory never ran out between the loader and the run")
+        self.assertIn(0, outcomes, "no limit let the run end")
+
+
+def address_space_limit(size):
+    def apply():
+        resource.setrlimit(resource.RLIMIT_AS, (size, size))
+    return apply
 
 
 if __name__ == "__main__":

@@ -12,11 +12,14 @@ import subprocess
 import sys
 import tempfile
 
-COLUMNS, ROWS = 79, 49
+# The tests run from the source tree, which keeps no compiled modules.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tarvolin_formats import (COLUMNS, ROWS, SEPARATOR_LINE as SEPARATOR,  # noqa: E402
+                              ant_cells_in_scan_order, map_bytes, parse_listing, walled)
+import tarvolin_formats  # noqa: E402
+
 RUN_TIMEOUT = 120
-SEPARATOR = b"-----------------NOVY TAH-----------------\r\n"
-LISTING_LINE = re.compile(
-    r"druh: ([12]) poloha: (\d+):(\d+) samicka: ([0-4]) vek: (\d+) energie: (\d+)")
 FIRST_RECORD = re.compile(
     r"NOVOROZENY-druh: ([12])poloha: (\d+):(\d+) cil:\d+:\d+ vule:\d+ vzdalenost:\d+"
     r" samicka: ([01]) vek:1 energie30 odstup:[0-3]{8}")
@@ -34,9 +37,9 @@ class Program:
     def __init__(self, path):
         self.path = path
 
-    def run(self, folder, *args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE):
+    def run(self, folder, *args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, env=None):
         return subprocess.run([self.path, *args], cwd=folder, stdin=stdin, stdout=stdout,
-                              stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+                              stderr=subprocess.PIPE, timeout=RUN_TIMEOUT, env=env)
 
     def headless(self, folder, seed, turns):
         """A headless run that must succeed; returns its survivors listing as lines."""
@@ -47,45 +50,12 @@ class Program:
         return done.stdout.decode("ascii").splitlines()
 
 
-def parse_listing(lines):
-    """(species, column, row, female, age, energy) for every listing line."""
-    ants = []
-    for line in lines:
-        match = LISTING_LINE.fullmatch(line)
-        check(match, "not a listing line: %r" % line)
-        ants.append(tuple(int(value) for value in match.groups()))
-    return ants
-
-
-def map_bytes(cells):
-    """A map file from a dict {(column, row): code}; every other cell is empty."""
-    lines = []
-    for row in range(1, ROWS + 1):
-        line = "".join(cells.get((column, row), ".") for column in range(1, COLUMNS + 1))
-        lines.append(line.encode("ascii") + b"\r\n")
-    return b"".join(lines)
-
-
-def walled(cells):
-    """cells with the wall border around them."""
-    border = {(column, row): "z" for column in range(1, COLUMNS + 1)
-              for row in range(1, ROWS + 1)
-              if column in (1, COLUMNS) or row in (1, ROWS)}
-    border.update(cells)
-    return border
-
-
 def read_map(data):
     """{(column, row): code} of a map file that the program wrote."""
-    lines = data.split(b"\r\n")
-    check(len(lines) == ROWS + 1 and lines[-1] == b"", "not 49 lines ending CR LF")
-    cells = {}
-    for row, line in enumerate(lines[:-1], start=1):
-        check(len(line) == COLUMNS, "row %d has %d characters" % (row, len(line)))
-        for column, code in enumerate(line.decode("ascii"), start=1):
-            check(code in ".zjxm", "row %d column %d holds %r" % (row, column, code))
-            cells[(column, row)] = code
-    return cells
+    try:
+        return tarvolin_formats.read_map(data)
+    except AssertionError as error:
+        raise AssertionError("mapa.txt: %s" % error) from None
 
 
 def write_file(folder, name, data):
@@ -96,11 +66,6 @@ def write_file(folder, name, data):
 def read_file(folder, name):
     with open(os.path.join(folder, name), "rb") as file:
         return file.read()
-
-
-def ant_cells_in_scan_order(cells):
-    return [(column, row) for row in range(1, ROWS + 1) for column in range(1, COLUMNS + 1)
-            if cells.get((column, row)) == "m"]
 
 
 def test_generated_map(program, scratch):
@@ -254,8 +219,17 @@ def test_command_line(program, scratch):
         check(os.listdir(empty) == [], "%s created a file" % option)
 
 
+def terminal_type(value):
+    """The environment with TERM set to `value`, or without TERM when it is None."""
+    environment = {name: text for name, text in os.environ.items() if name != "TERM"}
+    if value is not None:
+        environment["TERM"] = value
+    return environment
+
+
 def test_no_terminal(program, scratch):
-    """The interactive run without a terminal points to --headless and touches no file."""
+    """The interactive run without a terminal, or in one whose type takes no escape sequences
+    (TERM unset, empty or dumb), points to --headless and touches no file."""
     write_file(scratch, "mapa.txt", map_bytes(walled({(10, 10): "m"})))
     write_file(scratch, "zazn.txt", b"the log of an earlier run\r\n")
     expect_refused(program, scratch, ["--seed", "3"], "--headless")
@@ -264,6 +238,10 @@ def test_no_terminal(program, scratch):
     try:
         expect_refused(program, scratch, ["--seed", "3"], "--headless", stdin=slave)
         expect_refused(program, scratch, ["--seed", "3"], "--headless", stdout=slave)
+        for value, named in ((None, "TERM is not set"), ("", "TERM is not set"),
+                             ("dumb", "TERM=dumb")):
+            expect_refused(program, scratch, ["--seed", "3"], named, stdin=slave, stdout=slave,
+                           env=terminal_type(value))
     finally:
         os.close(slave)
         os.close(master)

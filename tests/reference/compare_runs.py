@@ -18,12 +18,14 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
 
 import tarvolin_model as model  # noqa: E402
+from tarvolin_formats import COLUMNS, MAP_BYTES, TURN_END as SEPARATOR  # noqa: E402
 
 MAPS = os.path.join(HERE, "maps")
-SEPARATOR = model.TURN_SEPARATOR.encode("ascii")
 PROGRAM_TIMEOUT = 120
 
 
@@ -174,7 +176,7 @@ def describe_map_difference(expected, actual):
     if len(expected) != len(actual):
         return "mapa.txt is %d bytes, the model's %d" % (len(actual), len(expected))
     offset = next(i for i in range(len(expected)) if expected[i] != actual[i])
-    row, column = divmod(offset, 81)
+    row, column = divmod(offset, COLUMNS + 2)
     return "mapa.txt differs first at row %d, column %d: model %r, program %r" % (
         row + 1, column + 1, expected[offset:offset + 1], actual[offset:offset + 1])
 
@@ -204,8 +206,9 @@ def check_case(program, case, folder):
     elif read(map_path) != expected_map:
         what = "generated" if map_bytes is None else "loaded (it must stay unchanged)"
         failures.append("map %s: %s" % (what, describe_map_difference(expected_map, read(map_path))))
-    if map_bytes is None and len(expected_map) != 49 * 81:
-        failures.append("the model's generated map is %d bytes, not 3969" % len(expected_map))
+    if map_bytes is None and len(expected_map) != MAP_BYTES:
+        failures.append("the model's generated map is %d bytes, not %d" % (len(expected_map),
+                                                                            MAP_BYTES))
     actual_log = read(log_path) if os.path.exists(log_path) else b""
     if actual_log != expected_log:
         failures.append("turn log: " + describe_log_difference(expected_log, actual_log))

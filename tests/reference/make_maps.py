@@ -7,9 +7,14 @@ stable across versions, so an unchanged script remakes the same files).
 """
 import os
 import random
+import sys
 
-out = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'maps')
-W, H = 79, 49
+here = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(here, '..', 'support'))
+from tarvolin_formats import COLUMNS as W, ROWS as H  # noqa: E402
+
+out = os.path.join(here, 'maps')
 
 
 def blank(border=True):

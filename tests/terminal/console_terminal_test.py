@@ -9,53 +9,19 @@ Usage: console_terminal_test.py PATH_TO_CONSOLE_DEMO. Exit 77 (skipped) without 
 """
 import os
 import re
-import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 
+# The tests run from the source tree, which keeps no compiled modules.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_session import Session, tmux_available, wait_for as wait_until  # noqa: E402
+
 SKIPPED = 77
 FULL_BLOCK = "\u2588"
-# PC colours 0..15 as the terminal's 16 ANSI colours.
-ANSI_OF_PC = [30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97]
-
-
-class Tmux:
-    def __init__(self, socket, folder):
-        self.base = ["tmux", "-u", "-L", socket, "-f", "/dev/null"]
-        self.folder = folder
-
-    def __call__(self, *args):
-        done = subprocess.run(self.base + list(args), capture_output=True, text=True, check=True)
-        return done.stdout
-
-    def start(self):
-        shell = "env -i PATH=/usr/bin:/bin HOME=%s LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile"
-        self("new-session", "-d", "-x", "80", "-y", "50", "-s", "demo", "-c", self.folder,
-             shell % self.folder)
-        self("set-option", "-g", "window-size", "manual")
-
-    def stop(self):
-        subprocess.run(self.base + ["kill-server"], capture_output=True)
-
-    def screen(self, colours=False):
-        args = ["capture-pane", "-p", "-t", "demo"] + (["-e"] if colours else [])
-        return self(*args).split("\n")
-
-    def flag(self, name):
-        return self("display-message", "-p", "-t", "demo", "#{%s}" % name).strip()
-
-    def type_line(self, line):
-        self("send-keys", "-t", "demo", "-l", line)
-        self("send-keys", "-t", "demo", "Enter")
-
-    def keys(self, *names):
-        self("send-keys", "-t", "demo", *names)
-
-    def resize(self, rows):
-        self("resize-window", "-t", "demo", "-x", "80", "-y", str(rows))
+RED, BLUE, YELLOW = 4, 1, 14
 
 
 def settings(stty_output):
@@ -64,12 +30,7 @@ def settings(stty_output):
 
 
 def wait_for(condition, what, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
+    wait_until(condition, what, seconds=seconds)
 
 
 class Run:
@@ -91,22 +52,10 @@ class Run:
         self.tmux.type_line("fg; " + self.epilogue())
 
     def demo_shown(self):
-        return self.tmux.screen()[0].startswith("Console demo")
+        return self.tmux.lines()[0].startswith("Console demo")
 
     def demo_pid(self):
-        """The demo's process: the one running its program below the pane's shell."""
-        demo_path = os.path.realpath(self.demo)
-        waiting = [int(self.tmux.flag("pane_pid"))]
-        while waiting:
-            pid = waiting.pop()
-            try:
-                if os.path.realpath("/proc/%d/exe" % pid) == demo_path:
-                    return pid
-                with open("/proc/%d/task/%d/children" % (pid, pid)) as children:
-                    waiting.extend(int(child) for child in children.read().split())
-            except OSError:
-                continue
-        raise AssertionError("the demo's process is not found")
+        return self.tmux.process_of(self.demo)
 
     def finish(self, expected_code):
         wait_for(lambda: os.path.exists(self.path("after")) and os.path.getsize(self.path("after")) > 0,
@@ -122,28 +71,30 @@ class Run:
         assert self.tmux.flag("alternate_on") == "0", self.name + ": still on the alternate screen"
         assert self.tmux.flag("cursor_flag") == "1", self.name + ": cursor left hidden"
         assert self.tmux.flag("wrap_flag") == "1", self.name + ": autowrap left off"
-        wait_for(lambda: any(line == "MARK-" + self.name for line in self.tmux.screen()),
+        wait_for(lambda: any(line == "MARK-" + self.name for line in self.tmux.lines()),
                  self.name + ": the shell's screen back")
 
 
 def check_screen_and_normal_exit(tmux, folder, demo):
     run = Run(tmux, folder, demo, "normal")
     wait_for(run.demo_shown, "the demo screen")
-    coloured = tmux.screen(colours=True)
-    bar = coloured[2]
-    position = 0
-    for colour, ansi in enumerate(ANSI_OF_PC):
-        cell = "\x1b[%dm%s%s" % (ansi, FULL_BLOCK, FULL_BLOCK)
-        position = bar.find(cell, position)
-        assert position >= 0, "colour %d is not shown as SGR %d: %r" % (colour, ansi, bar)
-    assert "\x1b[31mred \x1b[34mblue \x1b[93myellow" in coloured[4], repr(coloured[4])
-    plain = tmux.screen()
+    screen = tmux.capture()
+    for colour in range(16):
+        for column in (1 + colour * 3, 2 + colour * 3):
+            cell = screen.cell(column, 3)
+            assert (cell.char, cell.colour) == (FULL_BLOCK, colour), \
+                "colour %d shows as %r in column %d" % (colour, cell, column)
+    for first, word, colour in ((1, "red", RED), (5, "blue", BLUE), (10, "yellow", YELLOW)):
+        shown = [screen.cell(first + index, 5) for index in range(len(word))]
+        assert all(cell.colour == colour for cell in shown) and \
+            "".join(cell.char for cell in shown) == word, repr(shown)
+    plain = tmux.lines()
     assert plain[6] == FULL_BLOCK * 80, "row 7 is not 80 full blocks: %r" % plain[6]
     assert plain[48] == " " * 79 + "#", "column 80 of row 49: %r" % plain[48]
     assert plain[49].startswith("q quits; keys:")
     tmux.keys("Up", "F1", "Home", "a", "Escape")
-    wait_for(lambda: tmux.screen()[49].rstrip().endswith("keys: 0 72 0 59 0 71 97 27"),
-             "the keys echoed as codes (last row: %r)" % tmux.screen()[49])
+    wait_for(lambda: tmux.lines()[49].rstrip().endswith("keys: 0 72 0 59 0 71 97 27"),
+             "the keys echoed as codes (last row: %r)" % tmux.lines()[49])
     tmux.keys("q")
     run.finish(0)
 
@@ -152,12 +103,12 @@ def check_too_small_terminal(tmux, folder, demo):
     tmux.resize(24)
     run = Run(tmux, folder, demo, "small")
     wanted = "Tarvolin needs a terminal of 80 x 50; this one is 80 x 24."
-    wait_for(lambda: tmux.screen()[0].startswith(wanted), "the too-small message")
+    wait_for(lambda: tmux.lines()[0].startswith(wanted), "the too-small message")
     time.sleep(0.3)
     assert not run.demo_shown(), "drawn although too small"
     tmux.resize(50)
     wait_for(run.demo_shown, "the screen after enlarging")
-    assert tmux.screen()[6] == FULL_BLOCK * 80
+    assert tmux.lines()[6] == FULL_BLOCK * 80
     tmux.keys("q")
     run.finish(0)
 
@@ -165,7 +116,7 @@ def check_too_small_terminal(tmux, folder, demo):
 def check_ctrl_c_while_too_small(tmux, folder, demo):
     tmux.resize(24)
     run = Run(tmux, folder, demo, "smallbreak")
-    wait_for(lambda: tmux.screen()[0].startswith("Tarvolin needs a terminal"), "the message")
+    wait_for(lambda: tmux.lines()[0].startswith("Tarvolin needs a terminal"), "the message")
     tmux.keys("C-c")
     run.finish(255)
     tmux.resize(50)
@@ -182,13 +133,13 @@ def check_suspend_and_resume(tmux, folder, demo):
     run = Run(tmux, folder, demo, "suspend", resumed_by_fg=True)
     wait_for(run.demo_shown, "the demo screen")
     tmux.keys("C-z")
-    wait_for(lambda: any("Stopped" in line for line in tmux.screen()), "the job to stop")
+    wait_for(lambda: any("Stopped" in line for line in tmux.lines()), "the job to stop")
     assert tmux.flag("alternate_on") == "0", "stopped on the alternate screen"
     assert tmux.flag("cursor_flag") == "1", "stopped with the cursor hidden"
     run.resume()
     wait_for(run.demo_shown, "the screen drawn again after fg")
     tmux.keys("Up")
-    wait_for(lambda: tmux.screen()[49].rstrip().endswith("keys: 0 72"), "keys after fg")
+    wait_for(lambda: tmux.lines()[49].rstrip().endswith("keys: 0 72"), "keys after fg")
     tmux.keys("q")
     run.finish(0)
 
@@ -208,7 +159,7 @@ def check_sigterm(tmux, folder, demo):
 
 
 def main():
-    if shutil.which("tmux") is None:
+    if not tmux_available():
         print("SKIP: tmux is not installed")
         return SKIPPED
     demo = os.path.abspath(sys.argv[1])
@@ -216,10 +167,8 @@ def main():
         print("FAIL: no program at " + demo)
         return 1
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as folder:
-        tmux = Tmux("tarvolin-console-%d" % os.getpid(), folder)
-        tmux.start()
-        try:
-            wait_for(lambda: tmux.screen()[0].startswith("$"), "the shell prompt")
+        with Session("console", folder) as tmux:
+            tmux.start_shell()
             checks = [check_screen_and_normal_exit, check_too_small_terminal,
                       check_ctrl_c_while_too_small, check_ctrl_c, check_sigterm, check_crash_signal,
                       check_suspend_and_resume]
@@ -231,14 +180,12 @@ def main():
                 except AssertionError as error:
                     failed += 1
                     print("FAIL", check.__name__ + ":", error)
-                    print("\n".join(tmux.screen()))
+                    print("\n".join(tmux.lines()))
                     tmux.keys("q")
                     tmux.resize(50)
                     time.sleep(0.5)
             print("%d passed, %d failed" % (len(checks) - failed, failed))
             return 1 if failed else 0
-        finally:
-            tmux.stop()
 
 
 if __name__ == "__main__":

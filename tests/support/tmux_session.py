@@ -1,7 +1,9 @@
-"""The program in a real terminal: a tmux server of its own, the screen read back with colours.
+"""A program in a real terminal, for every test that needs one: a tmux server of its own, the
+screen read back with colours.
 
 A Session starts one pane running a shell command in a scratch folder, sends it keys and
-captures what the pane shows, cell by cell, with each cell's text colour as a PC colour number.
+captures what the pane shows, cell by cell, with each cell's text and background colours as PC
+colour numbers.
 """
 import os
 import re
@@ -10,8 +12,12 @@ import shutil
 import subprocess
 import time
 
-COLUMNS, ROWS = 80, 50
+from tarvolin_formats import SCREEN_COLUMNS as COLUMNS, SCREEN_ROWS as ROWS
+
 TMUX_TIMEOUT = 30
+# The environment a pane starts with, whatever the test's own: a UTF-8 locale and a terminal
+# type that tmux knows.
+BASE_ENVIRONMENT = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "tmux-256color"}
 # The PC palette in the order of the terminal's 16 ANSI colours (black, red, green, yellow,
 # blue, magenta, cyan, white, then the bright ones).
 PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
@@ -24,22 +30,23 @@ def tmux_available():
 
 
 class Cell:
-    """One screen cell: its character and its PC text colour (None: the terminal's default)."""
+    """One screen cell: its character, its PC text colour and its PC background colour (None:
+    the terminal's default)."""
 
-    __slots__ = ("char", "colour")
+    __slots__ = ("char", "colour", "background")
 
-    def __init__(self, char, colour):
-        self.char, self.colour = char, colour
+    def __init__(self, char, colour, background=None):
+        self.char, self.colour, self.background = char, colour, background
 
     def __repr__(self):
-        return "%r/%s" % (self.char, self.colour)
+        return "%r/%s/%s" % (self.char, self.colour, self.background)
 
 
 class Pen:
     """The text attributes that capture-pane's SGR sequences set, as far as colour goes."""
 
     def __init__(self):
-        self.ansi, self.bold = None, False
+        self.ansi, self.bold, self.background = None, False, None
 
     def apply(self, parameters):
         values = [int(value) if value else 0 for value in re.split("[;:]", parameters)]
@@ -47,7 +54,13 @@ class Pen:
         while index < len(values):
             value = values[index]
             if value == 0:
-                self.ansi, self.bold = None, False
+                self.ansi, self.bold, self.background = None, False, None
+            elif 40 <= value <= 47:
+                self.background = value - 40
+            elif 100 <= value <= 107:
+                self.background = value - 100 + 8
+            elif value == 49:
+                self.background = None
             elif value == 1:
                 self.bold = True
             elif value == 22:
@@ -73,6 +86,9 @@ class Pen:
         ansi = self.ansi + 8 if self.bold and self.ansi < 8 else self.ansi
         return PC_OF_ANSI[ansi]
 
+    def background_colour(self):
+        return None if self.background is None else PC_OF_ANSI[self.background]
+
 
 def parse_line(line, pen):
     """The cells of one line of `capture-pane -p -e`, padded with blanks to the screen width.
@@ -88,7 +104,7 @@ def parse_line(line, pen):
             other = OTHER_ESCAPE.match(line, position)
             position = other.end() if other else position + 1
             continue
-        cells.append(Cell(line[position], pen.colour()))
+        cells.append(Cell(line[position], pen.colour(), pen.background_colour()))
         position += 1
     cells.extend(Cell(" ", None) for _ in range(COLUMNS - len(cells)))
     return cells
@@ -133,15 +149,24 @@ class Session:
             raise AssertionError("tmux %s: %s" % (" ".join(args), done.stderr.strip()))
         return done.stdout
 
-    def start(self, command, rows=ROWS):
-        """Runs `command` with sh in a bare environment, in a pane of 80 columns and `rows`."""
-        environment = "env -i PATH=/usr/bin:/bin HOME=%s LANG=C.UTF-8 TERM=tmux-256color" % (
-            shlex.quote(self.folder))
-        shell = "%s sh -c %s" % (environment, shlex.quote(command))
+    def start(self, command, rows=ROWS, environment=None):
+        """Runs `command` with sh in a bare environment (BASE_ENVIRONMENT and HOME, changed or
+        added to by `environment`; a value of None leaves the variable out), in a pane of 80
+        columns and `rows`."""
+        variables = dict(BASE_ENVIRONMENT, HOME=self.folder)
+        variables.update(environment or {})
+        assignments = " ".join(shlex.quote("%s=%s" % (name, value))
+                               for name, value in sorted(variables.items()) if value is not None)
+        shell = "env -i %s sh -c %s" % (assignments, shlex.quote(command))
         self.tmux("new-session", "-d", "-s", "main", "-x", str(COLUMNS), "-y", str(rows),
                   "-c", self.folder, shell, ";",
                   "set-option", "-g", "window-size", "manual", ";",
                   "set-option", "-g", "default-size", "%dx%d" % (COLUMNS, rows))
+
+    def start_shell(self, rows=ROWS, environment=None):
+        """An interactive bash with job control and the prompt "$ ", for typing command lines."""
+        self.start("PS1='$ ' exec bash --norc --noprofile", rows=rows, environment=environment)
+        wait_for(lambda: self.lines()[0].startswith("$"), "the shell prompt", session=self)
 
     def stop(self):
         subprocess.run(self.base + ["kill-server"], capture_output=True, timeout=TMUX_TIMEOUT)
@@ -155,8 +180,17 @@ class Session:
     def keys(self, *names):
         self.tmux("send-keys", "-t", "main", *names)
 
+    def type_line(self, line):
+        """Types the text as it is, then Enter."""
+        self.keys("-l", line)
+        self.keys("Enter")
+
     def capture(self):
         return Screen(self.tmux("capture-pane", "-p", "-e", "-t", "main"))
+
+    def lines(self):
+        """The pane's rows as plain text."""
+        return self.tmux("capture-pane", "-p", "-t", "main").split("\n")
 
     def joined_text(self):
         """The pane's text with wrapped lines joined, for messages longer than a row."""
@@ -173,6 +207,28 @@ class Session:
 
     def resize(self, rows):
         self.tmux("resize-window", "-t", "main", "-x", str(COLUMNS), "-y", str(rows))
+
+    def pane_tty(self):
+        """The terminal device of the pane, for writing to it as another program would."""
+        return self.flag("pane_tty")
+
+    def process_of(self, program):
+        """The process below the pane's shell that runs the executable `program`."""
+        wanted = os.path.realpath(program)
+        deadline = time.monotonic() + TMUX_TIMEOUT
+        while time.monotonic() < deadline:
+            waiting = [int(self.flag("pane_pid"))]
+            while waiting:
+                pid = waiting.pop()
+                try:
+                    if os.path.realpath("/proc/%d/exe" % pid) == wanted:
+                        return pid
+                    with open("/proc/%d/task/%d/children" % (pid, pid)) as children:
+                        waiting.extend(int(child) for child in children.read().split())
+                except OSError:
+                    continue
+            time.sleep(0.05)
+        raise AssertionError("no process of %s in the pane" % program)
 
 
 def wait_for(condition, what, seconds=20.0, session=None):

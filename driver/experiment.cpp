@@ -26,10 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSummaryName = "summary.csv";
+constexpr char kSummaryName[] = "summary.csv";
 // A row per finished run, in the order they finished, written as each one finishes, so that a
 // run finished before a crash is not run again. Gone once summary.csv holds its rows.
-constexpr const char* kJournalName = "summary.journal";
+constexpr char kJournalName[] = "summary.journal";
 
 bool IsRegularFile(const std::string& path) {
   struct stat status {};

@@ -10,7 +10,7 @@ namespace driver {
 
 namespace {
 
-constexpr std::string_view kSeeHelp = " (see tarvolin --help)";
+constexpr char kSeeHelp[] = " (see tarvolin --help)";
 
 struct Parser {
   const std::vector<std::string_view>& arguments;

@@ -7,18 +7,20 @@ namespace driver {
 
 namespace {
 
-constexpr std::string_view kSeeHelp = " (see tarvolin --help)";
+constexpr std::string_view kTryHelp = "Try 'tarvolin --help'.";
 
 struct Parser {
   const std::vector<std::string_view>& arguments;
   std::size_t next = 0;
   ParsedCommandLine result;
   bool delayGiven = false;
+  bool optionsEnded = false;
 };
 
+// The first fault is the one reported.
 void Fail(Parser& parser, std::string message) {
   if (parser.result.error.empty()) {
-    parser.result.error = "tarvolin: " + message + std::string(kSeeHelp);
+    parser.result.error = "tarvolin: " + message + "\n" + std::string(kTryHelp);
   }
 }
 
@@ -69,7 +71,20 @@ void TakeFlag(Parser& parser, std::string_view name, std::optional<std::string_v
   flag = true;
 }
 
+// The program takes no operands: whatever is not an option is a fault.
+void TakeOperand(Parser& parser, std::string_view argument) {
+  Fail(parser, "unexpected argument '" + std::string(argument) + "'");
+}
+
 void TakeArgument(Parser& parser, std::string_view argument) {
+  if (parser.optionsEnded || argument == "-" || !argument.starts_with("-")) {
+    TakeOperand(parser, argument);
+    return;
+  }
+  if (argument == "--") {
+    parser.optionsEnded = true;
+    return;
+  }
   std::optional<std::string_view> attached;
   std::string_view name = argument;
   if (std::size_t equals = argument.find('=');
@@ -91,14 +106,12 @@ void TakeArgument(Parser& parser, std::string_view argument) {
     parser.delayGiven = true;
   } else if (name == "--headless") {
     TakeFlag(parser, name, attached, line.headless);
-  } else if (name == "--help") {
+  } else if (name == "--help" || name == "-h") {
     TakeFlag(parser, name, attached, line.showHelp);
-  } else if (name == "--version") {
+  } else if (name == "--version" || name == "-V") {
     TakeFlag(parser, name, attached, line.showVersion);
-  } else if (argument.starts_with("-")) {
-    Fail(parser, "unknown option '" + std::string(argument) + "'");
   } else {
-    Fail(parser, "unexpected argument '" + std::string(argument) + "'");
+    Fail(parser, "unknown option '" + std::string(argument) + "'");
   }
 }
 
@@ -123,31 +136,60 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string HelpText() {
-  return "Usage: tarvolin [--seed N] [--delay MS] [--turns N] [--headless]\n"
-         "       tarvolin --help | --version\n"
+  return "Usage: tarvolin [OPTION]...\n"
          "\n"
          "Two species of ants live, eat, mate and fight on a walled map of 79 x 49 cells,\n"
          "shown on a colour text screen of 80 x 50. The map is read from mapa.txt, or made\n"
-         "and saved there when missing; every turn is logged to zazn.txt. Without options\n"
-         "this is the interactive program: a key pauses the run, q then quits.\n"
+         "and saved there when missing; every turn is logged to zazn.txt. Both files are\n"
+         "in the current folder. Without options this is the interactive program.\n"
          "\n"
-         "  --seed N      seed the random numbers with N (0..4294967295), not the clock\n"
-         "  --delay MS    pause between turns in milliseconds (0..60000; default 750,\n"
-         "                0 with --headless)\n"
-         "  --turns N     end the run by itself after N turns, as though q were pressed\n"
-         "  --headless    no terminal: no title, no Enter waits, no screen, no keyboard;\n"
-         "                needs --turns\n"
-         "  --help        show this text\n"
-         "  --version     show the version\n"
+         "Options (a value may also be given as --option=VALUE; -- ends the options):\n"
+         "  --seed N       seed the random numbers with N (0..4294967295), not the clock\n"
+         "  --delay MS     pause between turns in milliseconds (0..60000; default 750,\n"
+         "                 0 with --headless)\n"
+         "  --turns N      end the run by itself after N turns, as though q were pressed\n"
+         "  --headless     no terminal: no title, no Enter waits, no screen, no keyboard;\n"
+         "                 needs --turns; the survivors are listed on standard output\n"
+         "  -h, --help     show this text\n"
+         "  -V, --version  show the version\n"
+         "\n"
+         "Keys:\n"
+         "  Enter          after the title starts the run; after the listing ends it\n"
+         "  any key        while turns run pauses the run (that key itself is not used)\n"
+         "  w a d x        while paused, move the cursor up, left, right and down\n"
+         "  i              while paused, describe the ant under the cursor\n"
+         "  q              while paused, end the run with the listing of the survivors\n"
+         "  any other key  while paused, go on with the run\n"
+         "  Ctrl-C         end the program at once\n"
          "\n"
          "At its end every run writes its seed to standard error (\"tarvolin: seed N\"),\n"
          "so that it can be repeated with --seed N.\n"
          "Exit codes: 0 after quitting, 2 for a bad command line or a missing terminal,\n"
-         "255 after Ctrl-C, the error number after a run-time error.\n";
+         "255 after Ctrl-C, the error number after a run-time error (man tarvolin).\n";
 }
 
 std::string VersionText() {
   return std::string("tarvolin ") + TARVOLIN_VERSION + "\n";
+}
+
+namespace {
+
+constexpr uint8_t kHelpColumn = 15;
+
+constexpr ScreenLine kTitleScreenHelp[] = {
+    {kHelpColumn, 23, "Press Enter to start."},
+    {kHelpColumn, 25, "While the ants live, any key pauses the run. Then:"},
+    {kHelpColumn, 26, "  w a d x   move the cursor up, left, right, down"},
+    {kHelpColumn, 27, "  i         describe the ant under the cursor"},
+    {kHelpColumn, 28, "  q         quit, with the listing of the survivors"},
+    {kHelpColumn, 29, "  other     go on with the run"},
+    {kHelpColumn, 31, "Ctrl-C stops the program at once."},
+};
+
+}  // namespace
+
+std::span<const ScreenLine> TitleScreenHelp() {
+  return kTitleScreenHelp;
 }
 
 std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal,
@@ -159,6 +201,11 @@ std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal
   return "tarvolin: " + missing +
          " not a terminal, and the interactive run needs one; run it in a terminal, or "
          "without one as tarvolin --headless --turns N";
+}
+
+std::string FolderInUseProblem() {
+  return "tarvolin: another run is going on in this folder and writing its zazn.txt; wait for "
+         "it to end, or start this run in another folder";
 }
 
 }  // namespace driver

@@ -212,6 +212,7 @@ REFUSED = [
     (["--headless"], "--turns"),
     (["--headless", "--turns", "1", "--turns", "2"], "--turns"),
     (["--headless", "--turns", "3", "extra"], "extra"),
+    (["--headless", "--turns", "3", "--", "--seed", "1"], "--seed"),
 ]
 
 
@@ -223,15 +224,21 @@ def folder_state(folder):
     return state
 
 
-def expect_refused(program, folder, args, fragment, **streams):
+TRY_HELP = "Try 'tarvolin --help'."
+
+
+def expect_refused(program, folder, args, fragment, usage=True, **streams):
+    """A usage error is one line naming the fault and a second pointing to --help; a refusal
+    for want of a terminal is the one line."""
     before = folder_state(folder)
     done = program.run(folder, *args, **streams)
     what = "tarvolin %s" % " ".join(args)
     check(done.returncode == 2, "%s: exit code %d" % (what, done.returncode))
     message = done.stderr.decode("utf-8", "replace")
-    check(message.count("\n") == 1 and message.endswith("\n"),
-          "%s: stderr is not one line: %r" % (what, message))
-    check(fragment in message, "%s: the message does not name %r: %r" % (what, fragment, message))
+    lines = message.split("\n")
+    check(lines[-1] == "" and lines[1:-1] == ([TRY_HELP] if usage else []),
+          "%s: stderr is not the message%s: %r" % (what, " and the hint" if usage else "", message))
+    check(fragment in lines[0], "%s: the message does not name %r: %r" % (what, fragment, message))
     if done.stdout is not None:
         check(done.stdout == b"", "%s: stdout %r" % (what, done.stdout))
     check(folder_state(folder) == before, "%s touched the files of its folder" % what)
@@ -247,7 +254,8 @@ def test_command_line(program, scratch):
     for args, fragment in REFUSED:
         for folder in (empty, with_map):
             expect_refused(program, folder, args, fragment)
-    for option, expected in (("--help", b"--headless"), ("--version", b"tarvolin")):
+    for option, expected in (("--help", b"--headless"), ("--version", b"tarvolin"),
+                             ("-h", b"--headless"), ("-V", b"tarvolin")):
         done = program.run(empty, option)
         check(done.returncode == 0 and expected in done.stdout,
               "%s: exit code %d, output %r" % (option, done.returncode, done.stdout))
@@ -258,12 +266,13 @@ def test_no_terminal(program, scratch):
     """The interactive run without a terminal points to --headless and touches no file."""
     write_file(scratch, "mapa.txt", map_bytes(walled({(10, 10): "m"})))
     write_file(scratch, "zazn.txt", b"the log of an earlier run\r\n")
-    expect_refused(program, scratch, ["--seed", "3"], "--headless")
-    expect_refused(program, scratch, ["--turns", "5"], "--headless")
+    expect_refused(program, scratch, ["--seed", "3"], "--headless", usage=False)
+    expect_refused(program, scratch, ["--turns", "5"], "--headless", usage=False)
     master, slave = os.openpty()
     try:
-        expect_refused(program, scratch, ["--seed", "3"], "--headless", stdin=slave)
-        expect_refused(program, scratch, ["--seed", "3"], "--headless", stdout=slave)
+        expect_refused(program, scratch, ["--seed", "3"], "--headless", usage=False, stdin=slave)
+        expect_refused(program, scratch, ["--seed", "3"], "--headless", usage=False,
+                       stdout=slave)
     finally:
         os.close(slave)
         os.close(master)

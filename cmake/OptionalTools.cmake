@@ -12,7 +12,8 @@ function(tarvolin_report_missing what package consequence)
 endfunction()
 
 # Records whether TOOL is at hand as TARVOLIN_HAVE_<TOOL> and which package brings it as
-# TARVOLIN_PACKAGE_<TOOL>, for tarvolin_add_script_test's NEEDS.
+# TARVOLIN_PACKAGE_<TOOL>, for tarvolin_add_script_test's NEEDS. The variable `found` is true
+# when it is at hand.
 macro(tarvolin_tool tool found package consequence)
   set(TARVOLIN_PACKAGE_${tool} ${package})
   if(${found})
@@ -50,7 +51,7 @@ tarvolin_tool(rsvg-convert TARVOLIN_RSVG_CONVERT librsvg2-bin
 if(EXISTS /usr/bin/time)
   set(TARVOLIN_GNU_TIME TRUE)
 endif()
-tarvolin_tool(gnu-time TARVOLIN_GNU_TIME time "the peak memory test is skipped")
+tarvolin_tool(/usr/bin/time TARVOLIN_GNU_TIME time "the peak memory test is skipped")
 
 find_program(TARVOLIN_VALGRIND valgrind)
 tarvolin_tool(valgrind TARVOLIN_VALGRIND valgrind

@@ -1,5 +1,6 @@
-// The command line: parsed into a value with no other effect, so main decides what to print
-// and how to exit, and tests can feed any argument list.
+// The command line, and what the program tells its user before a run: the help, the version,
+// how to play, and why a run cannot start. All of it is worked out with no other effect, so main
+// decides what to print and how to exit, and tests can feed any argument list.
 #pragma once
 
 #include <cstdint>

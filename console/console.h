@@ -95,6 +95,8 @@ void Pause(uint16_t milliseconds);
 // The seed of the run. When the program ends, after the terminal is given back, the seed goes to
 // standard error as "tarvolin: seed N" (not when no seed was ever announced).
 void AnnounceSeed(uint32_t seed);
+// One line on what the run came to, written on standard error just before the seed line.
+void AnnounceOutcome(std::string_view text);
 
 char UpperCase(char character);
 

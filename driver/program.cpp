@@ -26,6 +26,12 @@ void ShowTitle() {
   console::ClearScreen();
   console::PlaceCursor(28, 20);
   console::WriteText("Tarvolin");
+  for (const ScreenLine& line : TitleScreenHelp()) {
+    console::PlaceCursor(line.column, line.row);
+    console::WriteText(line.text);
+  }
+  // Enter is echoed right after the title, as before the help was shown.
+  console::PlaceCursor(36, 20);
   console::WaitForEnter();
 }
 
@@ -46,6 +52,18 @@ void PrintListing(const ants::Population& population) {
   }
 }
 
+// "tarvolin: 120 turns, 4 red and 7 blue ants survive": what a person watching wants to keep
+// of the run once its screen is gone.
+std::string OutcomeLine(const Simulation& simulation) {
+  uint32_t survivors[3] = {0, 0, 0};
+  simulation.World().population.ForEach([&](const ants::Ant& ant) {
+    if (ant.energy > 0) ++survivors[ant.species];
+  });
+  return "tarvolin: " + std::to_string(simulation.TurnsRun()) + " turns, " +
+         std::to_string(survivors[1]) + " red and " + std::to_string(survivors[2]) +
+         " blue ants survive";
+}
+
 [[noreturn]] void RunInteractive(Simulation& simulation) {
   ScreenPainter painter;
   ShowTitle();
@@ -53,6 +71,7 @@ void PrintListing(const ants::Population& population) {
   RedrawWorld(simulation.World().grid);
   MainLoop(simulation);
   simulation.CloseLog();
+  console::AnnounceOutcome(OutcomeLine(simulation));
   ShowListing(simulation.World().population);
   console::WaitForEnter();
   simulation.World().population.Release();

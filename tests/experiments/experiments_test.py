@@ -161,7 +161,9 @@ def test_bad_input_is_refused(program, scratch):
     for arguments, named in cases:
         done = run(program, *base, *arguments, cwd=scratch)
         lines = done.stderr.decode().splitlines()
-        check(done.returncode == 2 and len(lines) == 1 and named in lines[0],
+        # A fault of the command line points to --help on a second line; one of its files does not.
+        hint = lines[1:] in ([], ["Try 'tarvolin --help'."])
+        check(done.returncode == 2 and hint and named in lines[0],
               "%r: exit %d, %r" % (arguments, done.returncode, lines))
         check(not os.path.exists(out), "%r wrote %s" % (arguments, out))
     done = run(program, "--seeds", "1-3", "--turns", "5", "--out", out, cwd=scratch)

@@ -418,36 +418,55 @@ def test_repaint_after_inspect_mode(program, scratch):
         shell.check_given_back(0)
 
 
+# How the shell that starts the program takes a hang-up, and the exit statuses the program may
+# end with when its terminal closes. A trap with a command leaves SIGHUP to the program; an empty
+# one makes it ignored, which the program keeps: it then stops with the report of the read or
+# the write that found the terminal gone.
+CLOSED_TERMINAL = [
+    ("SIGHUP handled", "trap 'echo hang-up >> shell_hups' HUP", {128 + signal.SIGHUP}),
+    ("SIGHUP ignored", "trap '' HUP", {100, 101}),
+]
+
+
 def test_terminal_closed(program, scratch):
     """The terminal closes while turns run: the program ends as a hang-up ends it, by SIGHUP,
-    with the log on a whole turn. Its status is recorded by a shell outside the terminal's
-    reach: one that does not die of the hang-up itself."""
-    folder = os.path.join(scratch, "closed")
-    os.mkdir(folder)
-    with open(os.path.join(folder, MAP_NAME), "wb") as file:
-        file.write(journey_map())
-    session = Session("closed", folder)
-    with session:
-        session.start("trap 'echo hang-up >> shell_hups' HUP; %s --seed %d --delay 50; "
-                      "echo $? > status" % (shlex.quote(program), SEED))
-        wait_for(lambda: TITLE in session.capture().text(TITLE_ROW), "the title",
-                 session=session)
-        session.keys("Enter")
-        log_path = os.path.join(folder, LOG_NAME)
-        wait_for(lambda: os.path.exists(log_path) and count_turns(open(log_path, "rb").read())
-                 >= 3, "turns", session=session)
-        session.tmux("kill-server")
-        status_path = os.path.join(folder, "status")
-        wait_for(lambda: os.path.exists(status_path) and open(status_path).read().endswith("\n"),
-                 "the status of the program")
-        with open(status_path) as file:
-            status = int(file.read())
-        check(status == 128 + signal.SIGHUP, "exit status %d after the terminal closed" % status)
-        with open(log_path, "rb") as file:
-            log = file.read()
-        check(WHOLE_TURNS.match(log) and count_turns(log) >= 3, "the log: %r" % log[-120:])
-        check(log == headless_log(program, journey_map(), count_turns(log)),
-              "the turns logged differ from a headless run's")
+    whichever it notices first, the signal or the terminal gone; the log stays on a whole turn.
+    Its status is recorded by a shell that outlives the terminal."""
+    for name, trap, statuses in CLOSED_TERMINAL:
+        folder = os.path.join(scratch, "closed-" + name.split()[1])
+        os.mkdir(folder)
+        with open(os.path.join(folder, MAP_NAME), "wb") as file:
+            file.write(journey_map())
+        session = Session("closed", folder)
+        with session:
+            session.start("%s; %s --seed %d --delay 50 2> errors; echo $? > status" % (
+                trap, shlex.quote(program), SEED))
+            wait_for(lambda: TITLE in session.capture().text(TITLE_ROW), "the title",
+                     session=session)
+            session.keys("Enter")
+            log_path = os.path.join(folder, LOG_NAME)
+            wait_for(lambda: os.path.exists(log_path) and
+                     count_turns(open(log_path, "rb").read()) >= 3, "turns", session=session)
+            session.tmux("kill-server")
+            status_path = os.path.join(folder, "status")
+            wait_for(lambda: os.path.exists(status_path) and
+                     open(status_path).read().endswith("\n"), "the status of the program")
+            with open(status_path) as file:
+                status = int(file.read())
+            check(status in statuses, "%s: exit status %d after the terminal closed" % (
+                name, status))
+            if status in (100, 101):
+                with open(os.path.join(folder, "errors")) as file:
+                    errors = file.read()
+                report = REPORT.search(errors)
+                check(report and report.group(1) == str(status), "%s: no report %d: %r" % (
+                    name, status, report and report.group(0)))
+            with open(log_path, "rb") as file:
+                log = file.read()
+            check(WHOLE_TURNS.match(log) and count_turns(log) >= 3,
+                  "%s: the log: %r" % (name, log[-120:]))
+            check(log == headless_log(program, journey_map(), count_turns(log)),
+                  "%s: the turns logged differ from a headless run's" % name)
 
 
 def test_batch_break(program, scratch):

@@ -3,10 +3,11 @@
 ends a process, limits on file size and memory, keys beyond ASCII, another program writing over
 the picture, the terminal closing, Ctrl-C in a batch of runs, and a locale outside UTF-8.
 
-    robustness_test.py PATH_TO_TARVOLIN CASE
+    robustness_test.py PATH_TO_TARVOLIN CASE [--sanitized]
 
-CASE is one of the names in CASES. Each case runs its own tmux server with an interactive bash
-in a scratch folder. The program is started from the shell with a line that records the
+CASE is one of the names in CASES; --sanitized says the program was built with the sanitizers,
+whose reserved address space no memory limit allows. Each case runs its own tmux server with an
+interactive bash in a scratch folder. The program is started from the shell with a line that records the
 terminal's settings before and after it, its exit status and its standard error; after each run
 the settings must be as before, the alternate screen left, the cursor shown, and the turn log
 must end on a whole turn. Exit code 77 (skipped) when tmux is missing.
@@ -14,7 +15,6 @@ must end on a whole turn. Exit code 77 (skipped) when tmux is missing.
 import os
 import re
 import shlex
-import shutil
 import signal
 import subprocess
 import sys
@@ -39,6 +39,7 @@ CURSOR_START = (49, 49)
 SEED = 9
 HEADLESS_TIMEOUT = 120
 ALL_ANTS = (b"m" * 79 + b"\r\n") * 49
+SANITIZED = False
 
 
 def check(condition, message):
@@ -340,6 +341,9 @@ def test_stops_with_a_report(program, scratch):
         check("zazn.txt: File too large" in shell.errors(), shell.errors())
         check(0 < len(shell.log()) <= 8192 and count_turns(shell.log()) > 1,
               "%d bytes, %d turns logged" % (len(shell.log()), count_turns(shell.log())))
+    if SANITIZED:
+        print("memory: skipped, the sanitizers reserve more address space than a limit allows")
+        return
     # A shell of its own: the limit on file size stays with the one above.
     shell = Shell(program, scratch, "memory")
     with shell.session:
@@ -535,8 +539,10 @@ CASES = {
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        sys.exit("usage: robustness_test.py PATH_TO_TARVOLIN {%s}" % ",".join(CASES))
+    global SANITIZED
+    if len(sys.argv) not in (3, 4) or sys.argv[2] not in CASES:
+        sys.exit("usage: robustness_test.py PATH_TO_TARVOLIN {%s} [--sanitized]" % ",".join(CASES))
+    SANITIZED = sys.argv[3:] == ["--sanitized"]
     if not tmux_available():
         print("tmux is missing: skipped")
         sys.exit(SKIPPED)

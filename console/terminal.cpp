@@ -270,7 +270,8 @@ void Flush(Cursor cursor) {
 }
 
 void FlushForStop() {
-  if (!InForeground()) return;
+  // Not in the background, nor to a terminal that is gone; and a stop must not stop again.
+  if (::tcgetpgrp(kInput) != ownGroup) return;
   NoteResize();
   if (!LargeEnough(size)) return;
   Render(Cursor::Hidden);

@@ -186,7 +186,8 @@ class Session:
         self.keys("Enter")
 
     def capture(self):
-        return Screen(self.tmux("capture-pane", "-p", "-e", "-t", "main"))
+        # -N keeps the blanks at the ends of rows, whose background may be set.
+        return Screen(self.tmux("capture-pane", "-p", "-e", "-N", "-t", "main"))
 
     def lines(self):
         """The pane's rows as plain text."""

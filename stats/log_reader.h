@@ -57,6 +57,7 @@ class LogReader {
   LogEvent TakeLastLine(std::string_view line, LogRecord& record);
   LogEvent Fail(std::string_view what);
   LogEvent FailRecord(const RecordFault& fault);
+  LogEvent FailTooLong();
 
   std::string path_;
   std::unique_ptr<LogSource> source_;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Runs tarvolin-stats as a user would: options, standard input, exit codes, and the chart file
-kept safe whatever its name points at.
+"""Runs tarvolin-stats as a user would: options, standard input, exit codes, the chart file kept
+safe whatever its name points at, and memory that does not grow with the logs.
 
 Usage: command_line_test.py TARVOLIN_STATS SCRATCH_FOLDER
 """
@@ -23,6 +23,7 @@ ROWS = [b"1,2,0,0,0,0,0,0,0,30.00,,5.00,\n", b"2,1,0,0,0,0,0,0,0,30.00,,5.00,\n"
 HEADER = (b"run,turn,living_1,living_2,newborn_1,newborn_2,ready_females_1,ready_females_2,"
           b"pregnant_females_1,pregnant_females_2,mean_energy_1,mean_energy_2,mean_age_1,"
           b"mean_age_2\n")
+GNU_TIME = "/usr/bin/time"
 failures = []
 
 
@@ -210,6 +211,36 @@ def check_failed_writes(program, folder):
           "a bad line: exit 1 and the old chart kept")
 
 
+def peak_memory_kib(program, folder, arguments):
+    """The most memory the run held, in KiB, as GNU time gives it: the kernel's figure for a
+    child of this interpreter would include the interpreter's memory, copied into the child
+    before the program replaced it. No quarantine under AddressSanitizer, which would otherwise
+    keep every freed block."""
+    environment = dict(os.environ, ASAN_OPTIONS="quarantine_size_mb=0")
+    measure = folder / "peak"
+    done = subprocess.run([GNU_TIME, "-f", "%M", "-o", measure, program, *arguments], cwd=folder,
+                          stdout=subprocess.DEVNULL, env=environment, timeout=120)
+    check(done.returncode == 0, f"{' '.join(arguments[:3])} ... ran")
+    return int(measure.read_text().split()[-1])
+
+
+def check_memory(program, folder):
+    case = folder / "memory"
+    case.mkdir()
+    (case / "short.log").write_bytes(LOG * 10_000)
+    with open(case / "long.log", "wb") as log:
+        for _ in range(50):
+            log.write(LOG * 10_000)
+    for arguments in (["--jobs=1"], ["--jobs=1", "--summary", "--svg=chart.svg"]):
+        short = peak_memory_kib(program, case, [*arguments, "short.log"])
+        long = peak_memory_kib(program, case, [*arguments, "long.log"])
+        check(long < short + 1024, f"{' '.join(arguments)}: {long} KiB for a log 50 times as long "
+              f"as one that takes {short} KiB")
+    few = peak_memory_kib(program, case, ["--jobs=2", "--svg=chart.svg", *["short.log"] * 10])
+    many = peak_memory_kib(program, case, ["--jobs=2", "--svg=chart.svg", *["short.log"] * 1000])
+    check(many < few + 1024, f"{many} KiB for the chart of 1000 logs, {few} KiB for 10")
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -222,6 +253,7 @@ def main():
     check_inputs(program, folder)
     check_refused_targets(program, folder)
     check_failed_writes(program, folder)
+    check_memory(program, folder)
     if failures:
         print(f"{len(failures)} failed")
         sys.exit(1)

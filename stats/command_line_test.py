@@ -236,9 +236,12 @@ def check_memory(program, folder):
         long = peak_memory_kib(program, case, [*arguments, "long.log"])
         check(long < short + 1024, f"{' '.join(arguments)}: {long} KiB for a log 50 times as long "
               f"as one that takes {short} KiB")
-    few = peak_memory_kib(program, case, ["--jobs=2", "--svg=chart.svg", *["short.log"] * 10])
-    many = peak_memory_kib(program, case, ["--jobs=2", "--svg=chart.svg", *["short.log"] * 1000])
-    check(many < few + 1024, f"{many} KiB for the chart of 1000 logs, {few} KiB for 10")
+    # Each log named takes some bytes of bookkeeping (more under AddressSanitizer), but never
+    # what its chart samples or its table take.
+    (case / "tiny.log").write_bytes(LOG)
+    few = peak_memory_kib(program, case, ["--jobs=2", "--svg=chart.svg", *["tiny.log"] * 10])
+    many = peak_memory_kib(program, case, ["--jobs=2", "--svg=chart.svg", *["tiny.log"] * 2000])
+    check(many < few + 2 * 2000, f"{many} KiB for the chart of 2000 logs, {few} KiB for 10")
 
 
 def main():

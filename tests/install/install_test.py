@@ -204,7 +204,7 @@ def check_chart(folder):
     run_folder = os.path.join(folder, "my-run")
     with open(os.path.join(run_folder, "table.csv")) as table:
         rows = table.read().splitlines()
-    check(rows[0].startswith("run,turn,living_1,living_2") and len(rows) == 2001,
+    check(rows[0].startswith("run,turn,living_1,living_2") and len(rows) == 301,
           "table.csv: %d lines, header %r" % (len(rows), rows[0]))
     with open(os.path.join(run_folder, "chart.svg"), "rb") as chart:
         check(b"<svg" in chart.read(200), "chart.svg is not an SVG picture")
@@ -212,10 +212,22 @@ def check_chart(folder):
         check(picture.read(8) == b"\x89PNG\r\n\x1a\n", "chart.png is not a PNG picture")
 
 
+def check_ensemble(folder):
+    with open(os.path.join(folder, "summary.csv")) as summary:
+        rows = summary.read().splitlines()
+    check(rows[0].startswith("run,seed,turns,") and len(rows) == 51,
+          "summary.csv: %d lines, header %r" % (len(rows), rows[0]))
+    with open(os.path.join(folder, "table.csv")) as table:
+        check(len(table.read().splitlines()) == 1 + 50 * 600, "table.csv is not 50 runs of 600")
+    with open(os.path.join(folder, "ensemble.svg"), "rb") as chart:
+        check(b"<svg" in chart.read(200), "ensemble.svg is not an SVG picture")
+
+
 # Each example, known by its first line, and what it leaves in the folder it ran in.
 EXAMPLE_CHECKS = {
     "for seed in 1 2 3;": check_batch,
     "mkdir -p my-run && cd my-run": check_chart,
+    "tarvolin --headless --seeds 1-50": check_ensemble,
 }
 
 

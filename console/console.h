@@ -119,8 +119,6 @@ struct PanelCell {
   bool operator==(const PanelCell&) const = default;
 };
 
-// Whether the panel is shown at all, in a terminal wide enough; it is unless this says no.
-void EnableSidePanel(bool enabled);
 // One cell of the panel, column 1..kPanelColumns, row 1..kPanelRows; off the panel: ignored.
 void SetPanelCell(uint8_t column, uint8_t row, PanelCell cell);
 // ASCII text from (column, row) of the panel on, in the colour, cut at the panel's right edge.
@@ -238,8 +236,8 @@ struct Cell {
   TypedBytes typed{};
 };
 
-// Back to the state before OpenConsole: headless, blank screen and panel, the panel enabled, no
-// title, no keys, no seed.
+// Back to the state before OpenConsole: headless, blank screen and panel, no title, no keys, no
+// seed.
 void Reset();
 // Key codes as GetKey returns them, one byte each.
 void QueueKeys(std::string_view keys);

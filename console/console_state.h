@@ -28,12 +28,7 @@ inline VirtualScreen virtualScreen;
 
 using PanelGrid = std::array<std::array<PanelCell, kPanelColumns>, kPanelRows>;
 
-struct SidePanel {
-  PanelGrid cells{};
-  bool enabled = true;
-};
-
-inline SidePanel sidePanel;
+inline PanelGrid sidePanel{};
 
 // The window title asked for. `version` grows with every change, so that the terminal back end
 // tells whether the terminal shows it by a number, without a copy that could need memory.

@@ -11,7 +11,7 @@ bool OnPanel(uint8_t column, uint8_t row) {
 }
 
 PanelCell& CellOfPanel(uint8_t column, uint8_t row) {
-  return sidePanel.cells[row - 1][column - 1];
+  return sidePanel[row - 1][column - 1];
 }
 
 char Printable(char character) {
@@ -19,10 +19,6 @@ char Printable(char character) {
 }
 
 }  // namespace
-
-void EnableSidePanel(bool enabled) {
-  sidePanel.enabled = enabled;
-}
 
 void SetPanelCell(uint8_t column, uint8_t row, PanelCell cell) {
   CheckBreak();
@@ -40,7 +36,7 @@ void WritePanelText(uint8_t column, uint8_t row, std::string_view text, uint8_t 
 
 void ClearPanel() {
   CheckBreak();
-  for (auto& row : sidePanel.cells) row.fill(PanelCell{});
+  for (auto& row : sidePanel) row.fill(PanelCell{});
 }
 
 void SetWindowTitle(std::string_view title) {
@@ -53,7 +49,7 @@ void SetWindowTitle(std::string_view title) {
 }
 
 void ResetSidePanel() {
-  sidePanel = SidePanel{};
+  sidePanel = PanelGrid{};
   windowTitle = WindowTitleText{};
 }
 

@@ -188,14 +188,10 @@ void WaitUntilLargeEnough() {
   }
 }
 
-bool PanelFits() {
-  return sidePanel.enabled && size.columns >= kPanelTerminalColumns;
-}
-
 void Render(Cursor cursor) {
   output.clear();
   RenderScreen(virtualScreen.cells, shown, output);
-  if (PanelFits()) RenderPanel(sidePanel.cells, shown, output);
+  if (size.columns >= kPanelTerminalColumns) RenderPanel(sidePanel, shown, output);
   RenderTitle(windowTitle, shown, output);
   RenderCursor(virtualScreen.column, virtualScreen.row, cursor == Cursor::Shown, shown, output);
 }

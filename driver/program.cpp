@@ -116,7 +116,6 @@ void RunProgram(const CommandLine& commandLine) {
   if (commandLine.seeds) std::exit(RunExperiment(commandLine));
   console::SelectBackEnd(commandLine.headless ? console::BackEnd::Headless
                                               : console::BackEnd::Terminal);
-  console::EnableSidePanel(!commandLine.noPanel);
   // A seed given on the command line is reported even when the terminal cannot be set up.
   if (commandLine.seed) console::AnnounceSeed(*commandLine.seed);
   console::OpenConsole();

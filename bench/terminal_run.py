@@ -240,7 +240,8 @@ def main():
         return
     if len(arguments) != 4 or arguments[0] not in ("output", "idle"):
         raise SystemExit(__doc__)
-    mode, tarvolin, map_path, amount = arguments[0], os.path.realpath(arguments[1]), arguments[2], arguments[3]
+    mode, tarvolin, map_path, amount = arguments
+    tarvolin = os.path.realpath(tarvolin)
     map_path = map_path if map_path == "generate" else os.path.realpath(map_path)
     if mode == "output":
         output_run(tarvolin, map_path, int(amount))

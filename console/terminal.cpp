@@ -191,6 +191,8 @@ void WaitUntilLargeEnough() {
 void Render(Cursor cursor) {
   output.clear();
   RenderScreen(virtualScreen.cells, shown, output);
+  if (size.columns >= kPanelTerminalColumns) RenderPanel(sidePanel, shown, output);
+  RenderTitle(windowTitle, shown, output);
   RenderCursor(virtualScreen.column, virtualScreen.row, cursor == Cursor::Shown, shown, output);
 }
 

@@ -184,6 +184,8 @@ void TakeArgument(Parser& parser, std::string_view argument) {
   } else if (TakeExperimentOption(parser, name, attached)) {
   } else if (name == "--headless") {
     TakeFlag(parser, name, attached, line.headless);
+  } else if (name == "--no-panel") {
+    TakeFlag(parser, name, attached, line.noPanel);
   } else if (name == "--help" || name == "-h") {
     TakeFlag(parser, name, attached, line.showHelp);
   } else if (name == "--version" || name == "-V") {
@@ -249,6 +251,8 @@ std::string HelpText() {
          "  --turns N      end the run by itself after N turns, as though q were pressed\n"
          "  --headless     no terminal: no title, no Enter waits, no screen, no keyboard;\n"
          "                 needs --turns; the survivors are listed on standard output\n"
+         "  --no-panel     no side panel beside the screen in a terminal of 104 columns\n"
+         "                 or more; the window title still follows the run\n"
          "  --stop-when WHEN\n"
          "                 end a headless run early: extinct, after the first turn in\n"
          "                 which no ant lived; decided, in which at most one species lived\n"

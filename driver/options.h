@@ -28,6 +28,8 @@ struct CommandLine {
   uint16_t delayMilliseconds = kDefaultDelayMilliseconds;
   std::optional<uint64_t> turnLimit;
   StopWhen stopWhen = StopWhen::Never;
+  // --no-panel: no side panel beside the screen in a wide terminal.
+  bool noPanel = false;
   // An experiment: one headless run per seed, each in a folder of its own under `out`.
   std::optional<std::vector<uint32_t>> seeds;
   std::string out;

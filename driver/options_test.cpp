@@ -14,6 +14,17 @@ TEST(CommandLine, NoArgumentsIsTheInteractiveProgram) {
   EXPECT_EQ(parsed.commandLine.delayMilliseconds, 750);
   EXPECT_FALSE(parsed.commandLine.showHelp);
   EXPECT_FALSE(parsed.commandLine.showVersion);
+  EXPECT_FALSE(parsed.commandLine.noPanel);
+}
+
+TEST(CommandLine, NoPanelLeavesTheSidePanelOutOfAnyRun) {
+  for (std::vector<std::string_view> arguments : {std::vector<std::string_view>{"--no-panel"},
+                                                  {"--seed", "3", "--no-panel", "--delay", "9"},
+                                                  {"--headless", "--turns", "2", "--no-panel"}}) {
+    ParsedCommandLine parsed = ParseCommandLine(arguments);
+    EXPECT_EQ(parsed.error, "") << arguments.size();
+    EXPECT_TRUE(parsed.commandLine.noPanel) << arguments.size();
+  }
 }
 
 TEST(CommandLine, GoodOptionsAreTaken) {
@@ -84,6 +95,8 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheFault) {
       {{"--delay", "1", "--delay", "1"}, "--delay is given twice"},
       {{"--headless", "--headless", "--turns", "1"}, "--headless is given twice"},
       {{"--headless=yes", "--turns", "1"}, "--headless takes no value"},
+      {{"--no-panel", "--no-panel"}, "--no-panel is given twice"},
+      {{"--no-panel=1"}, "--no-panel takes no value"},
       {{"--headless"}, "--headless needs --turns N"},
       {{"--headless", "--delay", "5"}, "--headless needs --turns N"},
       {{"-h", "--help"}, "--help is given twice"},
@@ -123,8 +136,8 @@ TEST(CommandLine, HelpAndVersionAreRequestsNotRuns) {
 
 TEST(CommandLine, HelpTextNamesEveryOptionAndKey) {
   std::string help = HelpText();
-  for (std::string_view option : {"--seed N", "--delay MS", "--turns N", "--headless", "-h, --help",
-                                  "-V, --version", "--option=VALUE", "-- ends"}) {
+  for (std::string_view option : {"--seed N", "--delay MS", "--turns N", "--headless", "--no-panel",
+                                  "-h, --help", "-V, --version", "--option=VALUE", "-- ends"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   for (std::string_view key :

@@ -64,12 +64,19 @@ std::string OutcomeLine(const Simulation& simulation) {
          " blue ants survive";
 }
 
-[[noreturn]] void RunInteractive(Simulation& simulation) {
+[[noreturn]] void RunInteractive(Simulation& simulation, const CommandLine& commandLine) {
   ScreenPainter painter;
   ShowTitle();
   simulation.Start(&painter);
   RedrawWorld(simulation.World().grid);
-  MainLoop(simulation);
+  StatusDisplay status(simulation, !commandLine.noPanel);
+  uint16_t delay = commandLine.delayMilliseconds;
+  simulation.SetPause([&status, delay] {
+    status.ShowTurn();
+    console::Pause(delay);
+  });
+  MainLoop(simulation, &status);
+  status.ShowEnded();
   simulation.CloseLog();
   console::AnnounceOutcome(OutcomeLine(simulation));
   ShowListing(simulation.World().population);
@@ -79,7 +86,8 @@ std::string OutcomeLine(const Simulation& simulation) {
   console::ExitProgram(0);
 }
 
-[[noreturn]] void RunHeadless(Simulation& simulation) {
+[[noreturn]] void RunHeadless(Simulation& simulation, uint16_t delay) {
+  simulation.SetPause([delay] { console::Pause(delay); });
   simulation.Start();
   MainLoop(simulation);
   simulation.CloseLog();
@@ -90,9 +98,10 @@ std::string OutcomeLine(const Simulation& simulation) {
 
 }  // namespace
 
-void MainLoop(Simulation& simulation) {
+void MainLoop(Simulation& simulation, StatusDisplay* status) {
   while (!simulation.Finished()) {
     if (console::KeyWaiting()) {
+      if (status != nullptr) status->ShowPaused();
       char key = InspectMode(simulation.World().grid);
       RedrawWorld(simulation.World().grid);
       console::RepaintWholeScreen();
@@ -113,10 +122,8 @@ void RunProgram(const CommandLine& commandLine) {
   uint32_t seed = commandLine.seed ? *commandLine.seed : ClockSeed();
   console::AnnounceSeed(seed);
   Simulation simulation({seed, commandLine.turnLimit, RunFiles{}, commandLine.stopWhen});
-  uint16_t delay = commandLine.delayMilliseconds;
-  simulation.SetPause([delay] { console::Pause(delay); });
-  if (commandLine.headless) RunHeadless(simulation);
-  RunInteractive(simulation);
+  if (commandLine.headless) RunHeadless(simulation, commandLine.delayMilliseconds);
+  RunInteractive(simulation, commandLine);
 }
 
 }  // namespace driver

@@ -63,6 +63,10 @@ class PanelRun(Run):
                    % (TITLE_BEFORE, gate, shlex.quote(self.program), arguments))
         self.session.start(command, columns=columns, environment=environment)
         if record:
+            # The shell's own title is set before the gate; once the pane shows it, none of its
+            # bytes can still reach the recording.
+            wait_for(lambda: self.title() == TITLE_BEFORE, "the title before the run",
+                     session=self.session)
             self.session.pipe_output(self.path("output"))
             open(self.path("go"), "w").close()
 

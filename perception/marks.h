@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ants/ant.h"
-#include "perception/vision.h"
+#include "world/vision.h"
 
 namespace perception {
 
@@ -32,11 +32,11 @@ constexpr uint16_t DirectionsToward(int dx, int dy) {
 
 // DirectionsToward for every offset of the window, by its window index.
 inline constexpr auto kDirectionsToward = [] {
-  std::array<uint16_t, kWindowCells> directions{};
-  for (int dx = -kVisionRadius; dx <= kVisionRadius; ++dx) {
-    for (int dy = -kVisionRadius; dy <= kVisionRadius; ++dy) {
+  std::array<uint16_t, world::kWindowCells> directions{};
+  for (int dx = -world::kVisionRadius; dx <= world::kVisionRadius; ++dx) {
+    for (int dy = -world::kVisionRadius; dy <= world::kVisionRadius; ++dy) {
       if (dx == 0 && dy == 0) continue;
-      directions[WindowIndex(dx, dy)] = DirectionsToward(dx, dy);
+      directions[world::WindowIndex(dx, dy)] = DirectionsToward(dx, dy);
     }
   }
   return directions;

@@ -9,10 +9,12 @@
 #include "perception/marks.h"
 #include "perception/perception.h"
 #include "perception/scores.h"
-#include "perception/vision.h"
-#include "perception/window_tables.h"
+#include "world/vision.h"
+#include "world/window_tables.h"
 
 namespace perception {
+
+using namespace world;
 namespace {
 
 // The codes of the window's cells, laid out as the VisionWindow is. A cell off the grid reads

@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "perception/perception.h"
-#include "perception/shadow.h"
-#include "perception/vision.h"
+#include "world/shadow.h"
+#include "world/vision.h"
 
 namespace perception {
+
+using namespace world;
 namespace {
 
 int Distance20(int age) {

@@ -5,9 +5,9 @@
 #include <random>
 
 #include "perception/perception.h"
-#include "perception/vision.h"
 #include "tests/support/random_map.h"
 #include "tests/support/test_world.h"
+#include "world/vision.h"
 
 namespace ants {
 namespace {

@@ -61,11 +61,11 @@ AntStateText FormatAntState(const ants::Ant& ant, std::string_view marksLabel) {
   end = Append(end, " vzdalenost:");
   end = AppendNumber(end, ant.targetDistance);
   end = Append(end, " samicka: ");
-  end = AppendNumber(end, ant.female);
+  end = AppendNumber(end, ant.female());
   end = Append(end, " vek:");
-  end = AppendNumber(end, ant.age);
+  end = AppendNumber(end, ant.age());
   end = Append(end, " energie");
-  end = AppendNumber(end, ant.energy);
+  end = AppendNumber(end, ant.energy());
   end = Append(end, marksLabel);
   for (std::size_t index : kPrintedMarkOrder) end = AppendNumber(end, ant.marks[index]);
   out.length = static_cast<std::size_t>(end - out.text.data());

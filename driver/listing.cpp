@@ -7,7 +7,7 @@ namespace driver {
 std::string ListingLine(const ants::Ant& ant) {
   char line[64];
   std::snprintf(line, sizeof line, "druh: %u poloha: %u:%u samicka: %u vek: %u energie: %u",
-                ant.species, ant.x, ant.y, ant.female, ant.age, ant.energy);
+                ant.species, ant.x, ant.y, ant.female(), ant.age(), ant.energy());
   return line;
 }
 

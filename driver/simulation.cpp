@@ -58,7 +58,7 @@ void Simulation::WalkPopulation() {
   world_->population.Walk(grid, [&](ants::Ant& ant) {
     perception::ApplyPerception(perception::Perceive(grid, ant), ant);
     ++lastTurn_.living[ant.species];
-    lastTurn_.newborn[ant.species] += ant.age == 1;
+    lastTurn_.newborn[ant.species] += ant.age() == 1;
     log_.LogAnt(ant);
     ant.AntAct(grid, world_->population, *random_);
   });

@@ -10,7 +10,7 @@ void TurnLog::Open(const std::string& path, console::FileNumbers& numbers) {
 
 void TurnLog::LogAnt(const ants::Ant& ant) {
   if (!IsOpen()) return;
-  if (ant.age == 1) console::WriteText(file_, "NOVOROZENY-");
+  if (ant.age() == 1) console::WriteText(file_, "NOVOROZENY-");
   console::WriteText(file_, FormatAntState(ant, " odstup:").View());
   console::EndLine(file_);
 }

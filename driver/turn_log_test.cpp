@@ -38,8 +38,8 @@ ants::Ant& ExampleAnt(support::TestWorld& w) {
 TEST_F(TurnLogTest, RecordsAndSeparatorsAreByteExact) {
   ants::Ant& ant = ExampleAnt(w);
   log_.LogAnt(ant);
-  ant.age = 2;
-  ant.energy = 254;
+  ant.SetAge(w.grid(), 2);
+  ant.SetEnergy(w.grid(), 254);
   ant.marks[MarkIndex(0, 0)] = 3;  // the centre is never printed
   log_.LogAnt(ant);
   log_.LogTurnEnd();

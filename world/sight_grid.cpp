@@ -1,5 +1,6 @@
 #include "world/sight_grid.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -58,17 +59,6 @@ constexpr bool RunsFollowTheScan() {
 }
 static_assert(RunsFollowTheScan());
 
-// The cells of the scan that show `flag`, cell by cell: for the rare work, and for processors
-// without SSE2.
-template <typename Flags>
-ScanSet CellsShowing(const Flags& flags, uint8_t flag) {
-  ScanSet cells;
-  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
-    cells.words[cell / 64] |= uint64_t{(flags[cell] & flag) != 0} << (cell % 64);
-  }
-  return cells;
-}
-
 // The shadow pass. Walls come in scan order, ring by ring outward, and a shadow only hides rings
 // beyond its wall, so whether a wall is itself hidden is settled when it comes. A wall of the
 // outermost ring has nothing behind it to hide.
@@ -77,7 +67,11 @@ ScanSet CastShadows(const ScanSet& walls) {
   ScanSet hidden;
   constexpr ScanSet kCasting = Rings(1, kVisionRadius - 1);
   ForEachCell(walls & kCasting, [&](std::size_t wall) {
-    if (!Contains(hidden, wall)) hidden |= shadows[wall];
+    // Seen or hidden walls come in no order a processor could predict: no branch on which.
+    uint64_t cast = Contains(hidden, wall) ? 0 : ~uint64_t{0};
+    for (std::size_t i = 0; i < hidden.words.size(); ++i) {
+      hidden.words[i] |= shadows[wall].words[i] & cast;
+    }
   });
   return hidden;
 }
@@ -93,20 +87,85 @@ SightGrid::SightGrid(const MapCells& codes) {
 
 // Each run is copied sixteen bytes at a time, its tail overwritten by the next run, so that every
 // copy is of one fixed length; the copy reads at most the slack past the layouts' last cell.
-SightGrid::ScanFlags SightGrid::FlagsInScanOrder(int x, int y) const {
-  ScanFlags inOrder;
-  const uint8_t* rowCentre = &byRow_[RowIndex(x, y)];
+void SightGrid::CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const {
+  const uint8_t* rowCentre = &byRow_[Cell(x, y)];
   const uint8_t* columnCentre = &byColumn_[ColumnIndex(x, y)];
 #pragma GCC unroll 28
   for (const ScanRun& run : kScanRuns) {
     const uint8_t* from = (run.byColumn ? columnCentre : rowCentre) + run.offset;
     std::memcpy(&inOrder[run.first], from, kSlack);
   }
-  return inOrder;
 }
 
+namespace {
+
+#if defined(__SSE2__) && !defined(TARVOLIN_PORTABLE_SORT)
+// Sixteen cells at a time, with no branch per cell: what the cells show follows no pattern that
+// a processor could predict.
+using Sixteen = __m128i;
+
+Sixteen LoadSixteen(const ScanFlags& flags, std::size_t first) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
+}
+
+// The cells of the sixteen that show any of `flags`, one bit each.
+uint64_t ShowingAny(Sixteen sixteen, uint8_t flags) {
+  __m128i none = _mm_cmpeq_epi8(_mm_and_si128(sixteen, _mm_set1_epi8(static_cast<char>(flags))),
+                                _mm_setzero_si128());
+  return ~static_cast<uint64_t>(_mm_movemask_epi8(none)) & 0xffff;
+}
+
+// The cells of the sixteen that show all of `flags`.
+uint64_t ShowingAll(Sixteen sixteen, uint8_t flags) {
+  __m128i wanted = _mm_set1_epi8(static_cast<char>(flags));
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(sixteen, wanted), wanted)));
+}
+#else
+using Sixteen = std::array<uint8_t, 16>;
+
+Sixteen LoadSixteen(const ScanFlags& flags, std::size_t first) {
+  Sixteen sixteen;
+  std::copy_n(&flags[first], 16, sixteen.begin());
+  return sixteen;
+}
+
+uint64_t ShowingAny(const Sixteen& sixteen, uint8_t flags) {
+  uint64_t cells = 0;
+  for (std::size_t cell = 0; cell < 16; ++cell)
+    cells |= uint64_t{(sixteen[cell] & flags) != 0} << cell;
+  return cells;
+}
+
+uint64_t ShowingAll(const Sixteen& sixteen, uint8_t flags) {
+  uint64_t cells = 0;
+  for (std::size_t cell = 0; cell < 16; ++cell) {
+    cells |= uint64_t{(sixteen[cell] & flags) == flags} << cell;
+  }
+  return cells;
+}
+#endif
+
+template <typename Sort>
+void SortSixteens(const ScanFlags& flags, Sort sort) {
+  static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
+#pragma GCC unroll 14
+  for (std::size_t first = 0; first < kScanCells; first += 16) {
+    sort(LoadSixteen(flags, first), first / 64, first % 64);
+  }
+}
+
+constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
+
+}  // namespace
+
 ScanSet SightGrid::WorkOutSeenCells(int x, int y) const {
-  ScanSet walls = CellsShowing(FlagsInScanOrder(x, y), kShowsWall);
+  ScanFlags flags;
+  CopyFlagsInScanOrder(x, y, flags);
+  ScanSet walls;
+  SortSixteens(flags, [&](const Sixteen& sixteen, std::size_t word, std::size_t shift) {
+    walls.words[word] |= ShowingAny(sixteen, kShowsWall) << shift;
+  });
   return Without(FirstCells(kScanCells), CastShadows(walls));
 }
 
@@ -117,68 +176,32 @@ const ScanSet& SightGrid::SeenFrom(int x, int y) const {
   return seen;
 }
 
-namespace {
-
-struct FlagSets {
-  ScanSet edible;
-  ScanSet corpses;
-  ScanSet species1;
-  ScanSet species2;
-  ScanSet readyMates;
-};
-
-#if defined(__SSE2__) && !defined(TARVOLIN_PORTABLE_SORT)
-// Sixteen cells at a time, with no branch per cell: what the cells show follows no pattern that
-// a processor could predict.
-template <int Bit>
-uint64_t Showing(__m128i sixteen) {
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(sixteen, 7 - Bit)));
-}
-
-template <typename Flags>
-FlagSets SortFlags(const Flags& flags) {
-  static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
-  static_assert(kShowsEdible == 1 << 1 && kShowsCorpse == 1 << 2 && kShowsSpecies1 == 1 << 3 &&
-                kShowsSpecies2 == 1 << 4 && kShowsReadyMate == 1 << 5);
-  FlagSets sets;
-#pragma GCC unroll 14
-  for (std::size_t first = 0; first < kScanCells; first += 16) {
-    __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
-    std::size_t word = first / 64;
-    std::size_t shift = first % 64;
-    sets.edible.words[word] |= Showing<1>(sixteen) << shift;
-    sets.corpses.words[word] |= Showing<2>(sixteen) << shift;
-    sets.species1.words[word] |= Showing<3>(sixteen) << shift;
-    sets.species2.words[word] |= Showing<4>(sixteen) << shift;
-    sets.readyMates.words[word] |= Showing<5>(sixteen) << shift;
-  }
-  return sets;
-}
-#else
-template <typename Flags>
-FlagSets SortFlags(const Flags& flags) {
-  return {CellsShowing(flags, kShowsEdible), CellsShowing(flags, kShowsCorpse),
-          CellsShowing(flags, kShowsSpecies1), CellsShowing(flags, kShowsSpecies2),
-          CellsShowing(flags, kShowsReadyMate)};
-}
-#endif
-
-}  // namespace
-
-ScanContents SightGrid::ContentsSeenFrom(int x, int y) const {
-  ScanFlags flags = FlagsInScanOrder(x, y);
-  const ScanSet& seen = SeenFrom(x, y);
-  FlagSets sets = SortFlags(flags);
+ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool matesWanted) const {
   ScanContents contents;
+  CopyFlagsInScanOrder(x, y, contents.flags);
+  const ScanSet& seen = SeenFrom(x, y);
+  uint8_t kin = SpeciesFlag(species);
+  uint8_t fearsome = static_cast<uint8_t>((kShowsAnt & ~kin) | kShowsCorpse);
+  SortSixteens(contents.flags, [&](const Sixteen& sixteen, std::size_t word, std::size_t shift) {
+    contents.edible.words[word] |= ShowingAny(sixteen, kShowsEdible) << shift;
+    contents.fearsome.words[word] |= ShowingAny(sixteen, fearsome) << shift;
+    contents.kin.words[word] |= ShowingAny(sixteen, kin) << shift;
+  });
+  if (matesWanted) {
+    auto readyKin = static_cast<uint8_t>(kin | kShowsReadyMate);
+    SortSixteens(contents.flags, [&](const Sixteen& sixteen, std::size_t word, std::size_t shift) {
+      contents.readyKin.words[word] |= ShowingAll(sixteen, readyKin) << shift;
+    });
+  }
   contents.seen = seen;
-  contents.edible = sets.edible & seen;
-  contents.corpses = sets.corpses & seen;
-  contents.species[1] = sets.species1 & seen;
-  contents.species[2] = sets.species2 & seen;
-  contents.readyMates = sets.readyMates & seen;
-  constexpr uint8_t kBlocking = kShowsWall | kShowsSpecies1 | kShowsSpecies2;
+  contents.edible = contents.edible & seen;
+  contents.fearsome = contents.fearsome & seen;
+  contents.kin = contents.kin & seen;
+  contents.readyKin = contents.readyKin & seen;
+  constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   for (std::size_t cell = 0; cell < 8; ++cell) {
-    contents.blockedNeighbours.words[0] |= uint64_t{(flags[cell] & kBlocking) != 0} << cell;
+    contents.blockedNeighbours.words[0] |= uint64_t{(contents.flags[cell] & kBlocking) != 0}
+                                           << cell;
   }
   return contents;
 }

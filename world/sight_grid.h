@@ -53,15 +53,19 @@ struct AntLooks {
   bool operator==(const AntLooks&) const = default;
 };
 
-// The cells of one position's ring scan by what they show, each set holding only the cells that
-// no wall hides: bit i of a set is cell i of the full ring scan.
+// What each cell of a full ring scan shows, in scan order; a 16-byte copy may run past the last.
+using ScanFlags = std::array<uint8_t, kScanCells + 16>;
+
+// The cells of one position's ring scan by what they show to an ant of a given species, each set
+// holding only the cells that no wall hides: bit i of a set is cell i of the full ring scan.
 struct ScanContents {
   ScanSet seen;
   ScanSet edible;
-  ScanSet corpses;
-  std::array<ScanSet, 3> species;  // by species 1..2
-  ScanSet readyMates;
+  ScanSet fearsome;  // enemies and corpses
+  ScanSet kin;
+  ScanSet readyKin;           // ready mates among the kin, when asked for
   ScanSet blockedNeighbours;  // walls and ants among the eight neighbours
+  ScanFlags flags;            // of every cell, seen or not
 };
 
 class SightGrid {
@@ -79,30 +83,32 @@ class SightGrid {
   SightGrid& operator=(const SightGrid&) = delete;
 
   // (column, row) is a cell of the grid.
-  uint8_t Flags(int column, int row) const { return byRow_[RowIndex(column, row)]; }
-  const AntLooks& Looks(int column, int row) const { return looks_[RowIndex(column, row)]; }
+  uint8_t Flags(int column, int row) const { return byRow_[Cell(column, row)]; }
+  const AntLooks& Looks(int column, int row) const { return looks_[Cell(column, row)]; }
   void SetFlags(int column, int row, uint8_t flags) {
-    byRow_[RowIndex(column, row)] = flags;
+    byRow_[Cell(column, row)] = flags;
     byColumn_[ColumnIndex(column, row)] = flags;
   }
-  void SetLooks(int column, int row, const AntLooks& looks) {
-    looks_[RowIndex(column, row)] = looks;
-  }
+  void SetLooks(int column, int row, const AntLooks& looks) { looks_[Cell(column, row)] = looks; }
   // Every position's seen cells are worked out anew on their next use.
   void ForgetSeenCells() { seen_.reset(); }
 
   // The cells of the ring scan around (x, y) that no wall hides, cells off the grid included:
   // worked out on first use and kept, since only walls decide it.
   const ScanSet& SeenFrom(int x, int y) const;
-  // What the ring scan around (x, y) shows.
-  ScanContents ContentsSeenFrom(int x, int y) const;
-  // What the ant on cell `cell` of the ring scan around (x, y) looks like, given RowIndex(x, y).
-  const AntLooks& LooksInScan(std::size_t center, std::size_t cell) const {
-    return looks_[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(center) +
-                                           kScanRowOffsets[cell])];
+  // What the ring scan around (x, y) shows to an ant of `species`; its ready kin only when
+  // `matesWanted`.
+  ScanContents ContentsSeenFrom(int x, int y, uint8_t species, bool matesWanted) const;
+  // The looks of the cell at `index` in the row-major layout: RowIndex of a cell, or that of a
+  // position plus ScanRowOffset of a cell of its ring scan.
+  const AntLooks& LooksAt(std::ptrdiff_t index) const {
+    return looks_[static_cast<std::size_t>(index)];
   }
-  static constexpr std::size_t RowIndex(int column, int row) {
-    return static_cast<std::size_t>((row - 1 + kMargin) * kRowLength + (column - 1 + kMargin));
+  static constexpr std::ptrdiff_t RowIndex(int column, int row) {
+    return (row - 1 + kMargin) * kRowLength + (column - 1 + kMargin);
+  }
+  static constexpr std::ptrdiff_t ScanRowOffset(std::size_t cell) {
+    return kFullRingScan[cell].dy * kRowLength + kFullRingScan[cell].dx;
   }
 
   // Whether a rebuilt view (from the same cells and ants) says the same as this one. The first
@@ -112,6 +118,9 @@ class SightGrid {
   bool SameSeenCellsAs(const SightGrid& rebuilt) const;
 
  private:
+  static constexpr std::size_t Cell(int column, int row) {
+    return static_cast<std::size_t>(RowIndex(column, row));
+  }
   static constexpr std::size_t ColumnIndex(int column, int row) {
     return static_cast<std::size_t>((column - 1 + kMargin) * kColumnLength + (row - 1 + kMargin));
   }
@@ -120,21 +129,11 @@ class SightGrid {
     return static_cast<std::size_t>((x - 1) * kRows + (y - 1));
   }
 
-  // Where the cells of the full ring scan lie from the centre in the row-major layout.
-  static constexpr std::array<std::ptrdiff_t, kScanCells> kScanRowOffsets = [] {
-    std::array<std::ptrdiff_t, kScanCells> offsets{};
-    for (std::size_t cell = 0; cell < kScanCells; ++cell) {
-      offsets[cell] = kFullRingScan[cell].dy * kRowLength + kFullRingScan[cell].dx;
-    }
-    return offsets;
-  }();
-
   // A 16-byte copy may run past the last cell.
   static constexpr std::size_t kSlack = 16;
   using FlagCells = std::array<uint8_t, kCells + kSlack>;
-  using ScanFlags = std::array<uint8_t, kScanCells + kSlack>;
 
-  ScanFlags FlagsInScanOrder(int x, int y) const;
+  void CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const;
   ScanSet WorkOutSeenCells(int x, int y) const;
 
   FlagCells byRow_{};

@@ -45,7 +45,12 @@ char* AppendNumber(char* end, uint8_t value) {
 
 AntStateText FormatAntState(const ants::Ant& ant, std::string_view marksLabel) {
   AntStateText out;
-  char* end = out.text.data();
+  out.length =
+      static_cast<std::size_t>(WriteAntState(out.text.data(), ant, marksLabel) - out.text.data());
+  return out;
+}
+
+char* WriteAntState(char* end, const ants::Ant& ant, std::string_view marksLabel) {
   end = Append(end, "druh: ");
   end = AppendNumber(end, ant.species);
   end = Append(end, "poloha: ");
@@ -68,8 +73,7 @@ AntStateText FormatAntState(const ants::Ant& ant, std::string_view marksLabel) {
   end = AppendNumber(end, ant.energy());
   end = Append(end, marksLabel);
   for (std::size_t index : kPrintedMarkOrder) end = AppendNumber(end, ant.marks[index]);
-  out.length = static_cast<std::size_t>(end - out.text.data());
-  return out;
+  return end;
 }
 
 }  // namespace driver

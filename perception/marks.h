@@ -49,16 +49,6 @@ struct MarksWritten {
   uint64_t bits = 0;
 };
 
-// Writes `value` to the marks of the directions toward the window cell `window`, by its window
-// index; MarkNone leaves them as they are.
-inline void MarkDirections(MarksWritten& written, std::size_t window, uint8_t value) {
-  written.bits |= uint64_t{kDirectionsToward[window]} << (16 * value);
-}
-
-inline void MarkBlocked(MarksWritten& written, std::size_t index) {
-  written.bits |= uint64_t{1} << (16 * ants::MarkBlocked + index);
-}
-
 // Each mark is the lowest value its direction got, worked out for all nine at once: the
 // directions that got each value, less those that got a lower one.
 inline ants::NeighbourMarks MarksOf(const MarksWritten& written) {

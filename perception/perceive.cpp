@@ -18,49 +18,77 @@ using world::kScanCells;
 using world::ScanCell;
 using world::ScanSet;
 
-// What the evaluation needs of each cell of the full ring scan, together: where its looks lie
-// from the seer's in the sight grid, and its ring.
+// An enemy's score less its ring, raised by this so that it is never below 0.
+constexpr unsigned kEnemyKeyBias = world::kVisionRadius + 1;
+
+// What the evaluation needs of each cell of the full ring scan, together in eight bytes: where
+// its looks lie from the seer's in the sight grid, its ring, the directions a sighting there
+// marks (one bit each by MarkIndex) and its part of an enemy's key (see FaceFearsome).
 struct ScanPlace {
   int16_t looks;
   uint8_t ring;
-  uint16_t toward;  // the directions a sighting there marks, one bit each by MarkIndex
+  uint16_t toward;
+  uint16_t enemyKey;
 };
+static_assert(sizeof(ScanPlace) == 8);
 
 constexpr std::array<ScanPlace, kScanCells> kPlaces = [] {
   std::array<ScanPlace, kScanCells> places{};
   for (std::size_t cell = 0; cell < kScanCells; ++cell) {
-    places[cell] = {static_cast<int16_t>(world::SightGrid::ScanRowOffset(cell)),
-                    kFullRingScan[cell].ring, kDirectionsToward[kFullRingScan[cell].window]};
+    uint8_t window = kFullRingScan[cell].window;
+    uint8_t ring = kFullRingScan[cell].ring;
+    places[cell] = {static_cast<int16_t>(world::SightGrid::ScanRowOffset(cell)), ring,
+                    kDirectionsToward[window],
+                    static_cast<uint16_t>((kEnemyKeyBias - ring) << 8 | (kScanCells - 1 - cell))};
   }
   return places;
 }();
 
-// For each neighbour direction, by MarkIndex, the cells of the scan a sighting in which marks it,
-// and those a sighting in which marks the direction away from it.
-struct DirectionCells {
-  std::array<ScanSet, 9> toward;
-  std::array<ScanSet, 9> away;
-};
+// The directions away from a sighting in the cell.
+constexpr uint16_t AwayFrom(std::size_t cell) {
+  return kDirectionsToward[world::OppositeWindow(kFullRingScan[cell].window)];
+}
 
-constexpr DirectionCells kDirectionCells = [] {
-  DirectionCells cells{};
-  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
-    uint8_t window = kFullRingScan[cell].window;
-    for (std::size_t direction = 0; direction < 9; ++direction) {
-      if (kDirectionsToward[window] >> direction & 1) Add(cells.toward[direction], cell);
-      if (kDirectionsToward[world::OppositeWindow(window)] >> direction & 1) {
-        Add(cells.away[direction], cell);
+// The directions marked by sightings of kin in any of the cells of one byte of a scan set, for
+// every value of that byte: the bytes of the first two rings for kin to go toward, those of the
+// outermost ring for kin to keep away from. Eight cells are taken at once, and no branch waits
+// on which of them hold kin.
+constexpr std::size_t kNearBytes = world::FirstScanCell(3) / 8;
+constexpr std::size_t kOutermostFirstByte = world::FirstScanCell(world::kVisionRadius) / 8;
+constexpr std::size_t kOutermostBytes = kScanCells / 8 - kOutermostFirstByte;
+static_assert(world::FirstScanCell(3) % 8 == 0 &&
+              world::FirstScanCell(world::kVisionRadius) % 8 == 0);
+
+template <std::size_t kBytes>
+using ByteDirections = std::array<std::array<uint16_t, 256>, kBytes>;
+
+template <std::size_t kBytes>
+constexpr ByteDirections<kBytes> DirectionsOfBytes(std::size_t firstByte, bool away) {
+  ByteDirections<kBytes> table{};
+  for (std::size_t byte = 0; byte < kBytes; ++byte) {
+    for (std::size_t value = 0; value < 256; ++value) {
+      for (std::size_t bit = 0; bit < 8; ++bit) {
+        if ((value >> bit & 1) == 0) continue;
+        std::size_t cell = 8 * (firstByte + byte) + bit;
+        uint16_t directions = away ? AwayFrom(cell) : kPlaces[cell].toward;
+        table[byte][value] = static_cast<uint16_t>(table[byte][value] | directions);
       }
     }
   }
-  return cells;
-}();
+  return table;
+}
 
-// The directions, one bit each by MarkIndex, that sightings in the cells of `set` mark.
-uint64_t DirectionsMarked(const ScanSet& set, const std::array<ScanSet, 9>& cellsOf) {
+constexpr auto kTowardNearKin = DirectionsOfBytes<kNearBytes>(0, false);
+constexpr auto kAwayFromOutermostKin =
+    DirectionsOfBytes<kOutermostBytes>(kOutermostFirstByte, true);
+
+template <std::size_t kBytes>
+uint64_t DirectionsOf(const ScanSet& set, std::size_t firstByte,
+                      const ByteDirections<kBytes>& table) {
   uint64_t directions = 0;
-  for (std::size_t direction = 0; direction < cellsOf.size(); ++direction) {
-    directions |= uint64_t{Meet(set, cellsOf[direction])} << direction;
+  for (std::size_t byte = 0; byte < kBytes; ++byte) {
+    std::size_t at = firstByte + byte;
+    directions |= table[byte][set.words[at / 8] >> (8 * (at % 8)) & 0xff];
   }
   return directions;
 }
@@ -119,28 +147,37 @@ void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Evaluation& pa
 // Which of the two a cell holds follows no pattern a processor could predict, so nothing
 // branches on it: a corpse counts as an enemy of score 0 for the target.
 std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) {
-  uint8_t fear = pass.fear;
+  // Kept apart from the pass, and wider than the fields they stand for, so that they stay in
+  // registers and take no conversions.
+  unsigned fear = pass.fear;
   std::size_t fearful = fear >= 30 ? 0 : kScanCells;
-  Sighting best = pass.best;  // kept apart from the pass, as fear is, to stay in a register
+  const world::AntLooks* looks = &pass.sight.LooksAt(pass.centre);
   uint64_t towardEnemies = 0;
+  // The best enemy as its score less its ring, raised by kEnemyKeyBias, above its place counted
+  // from the end of the scan: the seer's age penalty takes the same off every enemy, so it is
+  // taken once, at the end.
+  unsigned bestEnemy = 0;
   for (std::size_t word = 0; word < contents.fearsome.words.size(); ++word) {
     for (uint64_t bits = contents.fearsome.words[word]; bits != 0; bits &= bits - 1) {
       std::size_t cell = 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
       const ScanPlace& place = kPlaces[cell];
-      uint8_t enemyScore = pass.Looks(place).enemyScore;
-      bool corpse = (contents.flags[cell] & world::kShowsCorpse) != 0;
-      uint8_t raw = corpse ? 0 : enemyScore;
-      fear = ClampedFear(static_cast<uint8_t>(fear + (corpse ? 10 : raw)));
-      towardEnemies |= corpse ? 0 : place.toward;
-      best = std::max(best, SightingOf(NetScore(raw, place.ring, pass.agePenalty), cell));
+      unsigned corpse = MaskOf((contents.flags[cell] & world::kShowsCorpse) != 0);
+      unsigned enemyScore = looks[place.looks].enemyScore & ~corpse;
+      fear = ClampedFear((fear + (enemyScore | (10 & corpse))) & 0xff);
+      towardEnemies |= place.toward & ~corpse;
+      bestEnemy = std::max(bestEnemy, (enemyScore << 8) + place.enemyKey);
       // Taken at most once per perception, so the processor foresees it.
       if (fear >= 30 && fearful == kScanCells) [[unlikely]] {
         fearful = cell + 1;
       }
     }
   }
-  pass.best = best;
-  pass.fear = fear;
+  unsigned raised = bestEnemy >> 8;
+  if (raised > kEnemyKeyBias + pass.agePenalty) {
+    auto net = static_cast<uint8_t>(raised - kEnemyKeyBias - pass.agePenalty);
+    pass.best = std::max(pass.best, SightingOf(net, kScanCells - 1 - (bestEnemy & 0xff)));
+  }
+  pass.fear = static_cast<uint8_t>(fear);
   pass.marks.bits |= towardEnemies << (16 * ants::MarkEnemy);
   return fearful;
 }
@@ -165,11 +202,14 @@ void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::si
   // A ready female keeps away from all her kin; the others go toward close kin while unafraid,
   // and keep away from the farthest.
   ScanSet others = Without(kin, mates);
-  bool ready = seer.female() == 1;
-  ScanSet toward = ready ? ScanSet{} : others & kNear & world::FirstCells(fearful);
-  ScanSet away = ready ? others : others & kOutermost;
-  uint64_t kinDirections = DirectionsMarked(toward, kDirectionCells.toward) |
-                           DirectionsMarked(away, kDirectionCells.away);
+  uint64_t kinDirections = 0;
+  if (seer.female() == 1) {
+    ForEachCell(others, [&](std::size_t cell) { kinDirections |= AwayFrom(cell); });
+  } else {
+    ScanSet toward = others & kNear & world::FirstCells(fearful);
+    kinDirections = DirectionsOf(toward, 0, kTowardNearKin) |
+                    DirectionsOf(others & kOutermost, kOutermostFirstByte, kAwayFromOutermostKin);
+  }
   pass.marks.bits |= kinDirections << (16 * ants::MarkKin);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "console/console.h"
@@ -99,105 +99,132 @@ void SightGrid::CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const {
 
 namespace {
 
-#if defined(__SSE2__) && !defined(TARVOLIN_PORTABLE_SORT)
-// Sixteen cells at a time, with no branch per cell: what the cells show follows no pattern that
-// a processor could predict.
-using Sixteen = __m128i;
+// The cells of a scan by what they show, for one query: the cells that show any of `any[i]`
+// in set[i], and, when asked for, those that show all of `all` in allSet. No cell is taken
+// alone: what the cells show follows no pattern that a processor could predict.
+struct FlagQuery {
+  std::array<uint8_t, 3> any;
+  uint8_t all;
+  bool allWanted;
+};
 
-Sixteen LoadSixteen(const ScanFlags& flags, std::size_t first) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
-}
+struct SortedFlags {
+  std::array<ScanSet, 3> set;
+  ScanSet allSet;
+};
 
-// The cells of the sixteen that show any of `flags`, one bit each.
-uint64_t ShowingAny(Sixteen sixteen, uint8_t flags) {
-  __m128i none = _mm_cmpeq_epi8(_mm_and_si128(sixteen, _mm_set1_epi8(static_cast<char>(flags))),
-                                _mm_setzero_si128());
-  return ~static_cast<uint64_t>(_mm_movemask_epi8(none)) & 0xffff;
-}
-
-// The cells of the sixteen that show all of `flags`.
-uint64_t ShowingAll(Sixteen sixteen, uint8_t flags) {
-  __m128i wanted = _mm_set1_epi8(static_cast<char>(flags));
-  return static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(sixteen, wanted), wanted)));
-}
-#else
-using Sixteen = std::array<uint8_t, 16>;
-
-Sixteen LoadSixteen(const ScanFlags& flags, std::size_t first) {
-  Sixteen sixteen;
-  std::copy_n(&flags[first], 16, sixteen.begin());
-  return sixteen;
-}
-
-uint64_t ShowingAny(const Sixteen& sixteen, uint8_t flags) {
-  uint64_t cells = 0;
-  for (std::size_t cell = 0; cell < 16; ++cell)
-    cells |= uint64_t{(sixteen[cell] & flags) != 0} << cell;
-  return cells;
-}
-
-uint64_t ShowingAll(const Sixteen& sixteen, uint8_t flags) {
-  uint64_t cells = 0;
-  for (std::size_t cell = 0; cell < 16; ++cell) {
-    cells |= uint64_t{(sixteen[cell] & flags) == flags} << cell;
-  }
-  return cells;
-}
-#endif
-
-template <typename Sort>
-void SortSixteens(const ScanFlags& flags, Sort sort) {
+#if defined(__x86_64__) && !defined(TARVOLIN_PORTABLE_SORT)
+// Every x86-64 processor sorts sixteen cells at a time; those with AVX2 thirty-two. The program
+// picks the version its processor runs when it starts.
+__attribute__((target("default"))) SortedFlags SortFlags(const ScanFlags& flags,
+                                                         const FlagQuery& query) {
   static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
+  SortedFlags sorted;
+  const __m128i zero = _mm_setzero_si128();
+  auto showingAny = [&](__m128i cells, uint8_t wanted) {
+    __m128i none =
+        _mm_cmpeq_epi8(_mm_and_si128(cells, _mm_set1_epi8(static_cast<char>(wanted))), zero);
+    return ~static_cast<uint64_t>(_mm_movemask_epi8(none)) & 0xffff;
+  };
 #pragma GCC unroll 14
   for (std::size_t first = 0; first < kScanCells; first += 16) {
-    sort(LoadSixteen(flags, first), first / 64, first % 64);
+    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
+    for (std::size_t i = 0; i < query.any.size(); ++i) {
+      sorted.set[i].words[first / 64] |= showingAny(cells, query.any[i]) << (first % 64);
+    }
   }
+  if (query.allWanted) {
+    const __m128i all = _mm_set1_epi8(static_cast<char>(query.all));
+    for (std::size_t first = 0; first < kScanCells; first += 16) {
+      __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
+      auto found =
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(cells, all), all)));
+      sorted.allSet.words[first / 64] |= uint64_t{found} << (first % 64);
+    }
+  }
+  return sorted;
 }
+
+__attribute__((target("avx2"))) SortedFlags SortFlags(const ScanFlags& flags,
+                                                      const FlagQuery& query) {
+  static_assert(kScanCells % 32 == 0);
+  SortedFlags sorted;
+  const __m256i zero = _mm256_setzero_si256();
+  auto showingAny = [&](__m256i cells, uint8_t wanted) __attribute__((target("avx2"))) {
+    __m256i none = _mm256_cmpeq_epi8(
+        _mm256_and_si256(cells, _mm256_set1_epi8(static_cast<char>(wanted))), zero);
+    return ~static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(none))) & 0xffffffff;
+  };
+#pragma GCC unroll 7
+  for (std::size_t first = 0; first < kScanCells; first += 32) {
+    __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&flags[first]));
+    for (std::size_t i = 0; i < query.any.size(); ++i) {
+      sorted.set[i].words[first / 64] |= showingAny(cells, query.any[i]) << (first % 64);
+    }
+  }
+  if (query.allWanted) {
+    const __m256i all = _mm256_set1_epi8(static_cast<char>(query.all));
+    for (std::size_t first = 0; first < kScanCells; first += 32) {
+      __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&flags[first]));
+      auto found = static_cast<uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(cells, all), all)));
+      sorted.allSet.words[first / 64] |= uint64_t{found} << (first % 64);
+    }
+  }
+  return sorted;
+}
+#else
+SortedFlags SortFlags(const ScanFlags& flags, const FlagQuery& query) {
+  SortedFlags sorted;
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    for (std::size_t i = 0; i < query.any.size(); ++i) {
+      sorted.set[i].words[cell / 64] |= uint64_t{(flags[cell] & query.any[i]) != 0} << (cell % 64);
+    }
+    if (query.allWanted) {
+      sorted.allSet.words[cell / 64] |= uint64_t{(flags[cell] & query.all) == query.all}
+                                        << (cell % 64);
+    }
+  }
+  return sorted;
+}
+#endif
 
 constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
 
 }  // namespace
 
-ScanSet SightGrid::WorkOutSeenCells(int x, int y) const {
-  ScanFlags flags;
-  CopyFlagsInScanOrder(x, y, flags);
-  ScanSet walls;
-  SortSixteens(flags, [&](const Sixteen& sixteen, std::size_t word, std::size_t shift) {
-    walls.words[word] |= ShowingAny(sixteen, kShowsWall) << shift;
-  });
+ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) {
+  ScanSet walls = SortFlags(flags, {{kShowsWall, 0, 0}, 0, false}).set[0];
   return Without(FirstCells(kScanCells), CastShadows(walls));
 }
 
-const ScanSet& SightGrid::SeenFrom(int x, int y) const {
+const ScanSet& SightGrid::SeenFrom(int x, int y, const ScanFlags& flags) const {
   if (!seen_) seen_ = console::AllocateBlock<std::array<ScanSet, kPositions>>();
   ScanSet& seen = (*seen_)[Position(x, y)];
-  if (seen.words[0] == 0) seen = WorkOutSeenCells(x, y);
+  if (seen.words[0] == 0) seen = WorkOutSeenCells(flags);
   return seen;
+}
+
+const ScanSet& SightGrid::SeenFrom(int x, int y) const {
+  ScanFlags flags;
+  CopyFlagsInScanOrder(x, y, flags);
+  return SeenFrom(x, y, flags);
 }
 
 ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool matesWanted) const {
   ScanContents contents;
   CopyFlagsInScanOrder(x, y, contents.flags);
-  const ScanSet& seen = SeenFrom(x, y);
+  const ScanSet& seen = SeenFrom(x, y, contents.flags);
   uint8_t kin = SpeciesFlag(species);
-  uint8_t fearsome = static_cast<uint8_t>((kShowsAnt & ~kin) | kShowsCorpse);
-  SortSixteens(contents.flags, [&](const Sixteen& sixteen, std::size_t word, std::size_t shift) {
-    contents.edible.words[word] |= ShowingAny(sixteen, kShowsEdible) << shift;
-    contents.fearsome.words[word] |= ShowingAny(sixteen, fearsome) << shift;
-    contents.kin.words[word] |= ShowingAny(sixteen, kin) << shift;
-  });
-  if (matesWanted) {
-    auto readyKin = static_cast<uint8_t>(kin | kShowsReadyMate);
-    SortSixteens(contents.flags, [&](const Sixteen& sixteen, std::size_t word, std::size_t shift) {
-      contents.readyKin.words[word] |= ShowingAll(sixteen, readyKin) << shift;
-    });
-  }
+  auto fearsome = static_cast<uint8_t>((kShowsAnt & ~kin) | kShowsCorpse);
+  auto readyKin = static_cast<uint8_t>(kin | kShowsReadyMate);
+  SortedFlags sorted =
+      SortFlags(contents.flags, {{kShowsEdible, fearsome, kin}, readyKin, matesWanted});
   contents.seen = seen;
-  contents.edible = contents.edible & seen;
-  contents.fearsome = contents.fearsome & seen;
-  contents.kin = contents.kin & seen;
-  contents.readyKin = contents.readyKin & seen;
+  contents.edible = sorted.set[0] & seen;
+  contents.fearsome = sorted.set[1] & seen;
+  contents.kin = sorted.set[2] & seen;
+  contents.readyKin = sorted.allSet & seen;
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   for (std::size_t cell = 0; cell < 8; ++cell) {
     contents.blockedNeighbours.words[0] |= uint64_t{(contents.flags[cell] & kBlocking) != 0}

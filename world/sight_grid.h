@@ -134,7 +134,9 @@ class SightGrid {
   using FlagCells = std::array<uint8_t, kCells + kSlack>;
 
   void CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const;
-  ScanSet WorkOutSeenCells(int x, int y) const;
+  // The seen cells of a position, given what its ring scan shows.
+  static ScanSet WorkOutSeenCells(const ScanFlags& flags);
+  const ScanSet& SeenFrom(int x, int y, const ScanFlags& flags) const;
 
   FlagCells byRow_{};
   FlagCells byColumn_{};

@@ -149,56 +149,14 @@ constexpr std::size_t FirstCell(const ScanSet& set) {
   return kScanCells;
 }
 
-// How many cells a word of a set holds, without a call into the run-time library, which is
-// where the processors the program is built for count bits.
-constexpr std::size_t CountCells(uint64_t bits) {
-  bits -= (bits >> 1) & 0x5555555555555555;
-  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
-  bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0f;
-  return static_cast<std::size_t>((bits * 0x0101010101010101) >> 56);
-}
-
-// The cells of a set, listed in scan order. A word of the set is taken eight places at a time,
-// written whether or not cells are left for them, so that how many cells a word holds decides
-// no branch, but for the rare word of more than eight.
-struct CellList {
-  std::array<uint8_t, kScanCells + 8> cells;
-  std::size_t count = 0;
-};
-
-constexpr CellList ListCells(const ScanSet& set) {
-  CellList list;
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < set.words.size(); ++i) {
-    uint64_t bits = set.words[i];
-    std::size_t inWord = CountCells(bits);
-    for (std::size_t listed = 0; listed < inWord; listed += 8) {
-#pragma GCC unroll 8
-      for (std::size_t k = 0; k < 8; ++k) {
-        auto cell = 64 * i + static_cast<std::size_t>(std::countr_zero(bits));
-        list.cells[count + listed + k] = static_cast<uint8_t>(cell);
-        bits &= bits - 1;
-      }
-    }
-    count += inWord;
-  }
-  list.count = count;
-  return list;
-}
-
 // Calls visit(cell) for each cell of the set, in scan order.
 template <typename Visit>
 void ForEachCell(const ScanSet& set, Visit visit) {
-  CellList list = ListCells(set);
-  std::size_t count = list.count;
-  for (std::size_t k = 0; k < count; ++k) visit(std::size_t{list.cells[k]});
-}
-
-// Whether the two sets share a cell.
-constexpr bool Meet(const ScanSet& set, const ScanSet& other) {
-  uint64_t shared = 0;
-  for (std::size_t i = 0; i < set.words.size(); ++i) shared |= set.words[i] & other.words[i];
-  return shared != 0;
+  for (std::size_t i = 0; i < set.words.size(); ++i) {
+    for (uint64_t bits = set.words[i]; bits != 0; bits &= bits - 1) {
+      visit(64 * i + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+  }
 }
 
 }  // namespace world

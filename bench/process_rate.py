@@ -4,10 +4,14 @@
   process_rate.py TARVOLIN MAP TURNS [--seed N] [--runs R] [--cpu C]
 
 MAP is copied into a scratch folder as mapa.txt ("generate" lets the program make one). The run
-is repeated R times (default 10), pinned to processor C (default 2) with taskset, and the best
-run counts: the machine's processors are shared, so a run can only come out slower than its
-work, never faster. A run of 0 turns on the same map is timed the same way, so that the turns
-alone can be told apart from start-up. Every log record is one ant-turn.
+is repeated R times (default 10), pinned to processor C (default 2), and the best run counts:
+the machine's processors are shared, so a run can only come out slower than its work, never
+faster. A run of 0 turns on the same map is timed the same way, so that the turns alone can be
+told apart from start-up. Every log record is one ant-turn.
+
+The processor time is the task clock of `perf stat`, from the program's start to its end: the
+usage the kernel reports for a child also counts the work of starting it, before its program
+was loaded, which varies with the process that starts it.
 """
 import argparse
 import os
@@ -19,13 +23,15 @@ SEPARATOR = b"-----------------NOVY TAH-----------------"
 
 
 def timed_run(command, folder):
-    """Processor time (user + system, seconds) of one run."""
-    process = subprocess.Popen(command, cwd=folder, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit(f"{' '.join(command)} failed: status {status}")
-    return usage.ru_utime + usage.ru_stime
+    """Processor time (seconds) of one run."""
+    result = subprocess.run(["perf", "stat", "-x", ",", "-e", "task-clock"] + command, cwd=folder,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                            check=True)
+    for line in result.stderr.splitlines():
+        fields = line.split(",")
+        if len(fields) > 2 and fields[2].startswith("task-clock"):
+            return float(fields[0]) / 1e3
+    raise SystemExit("perf stat gave no task clock:\n" + result.stderr)
 
 
 def peak_memory(command, folder):
@@ -58,9 +64,11 @@ def main():
         if args.map != "generate":
             shutil.copy(args.map, os.path.join(folder, "mapa.txt"))
 
+        # Pinned from here, so that no pinning program's own start is counted with the run.
+        os.sched_setaffinity(0, {int(args.cpu)})
+
         def command(turns):
-            return ["taskset", "-c", args.cpu, program, "--headless", "--seed", args.seed,
-                    "--turns", str(turns)]
+            return [program, "--headless", "--seed", args.seed, "--turns", str(turns)]
 
         idle = min(timed_run(command(0), folder) for _ in range(args.runs))
         whole = min(timed_run(command(args.turns), folder) for _ in range(args.runs))

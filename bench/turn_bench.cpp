@@ -34,6 +34,7 @@ void RunTurns(benchmark::State& state, WorldKind kind) {
 }
 
 BENCHMARK_CAPTURE(RunTurns, crowded, WorldKind::Crowded)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RunTurns, open, WorldKind::Open)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RunTurns, generated, WorldKind::Generated)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

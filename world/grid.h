@@ -67,7 +67,7 @@ class Grid {
     bool antShown = code == kAnt && !inPlace && moving != nullptr;
     if (antShown) sight_->SetLooks(destinationColumn, destinationRow, looks);
     sight_->SetFlags(destinationColumn, destinationRow, antShown ? looks.flags : CodeFlags(code));
-    if (wallsChange) sight_->ForgetSeenCells();
+    if (wallsChange) sight_->WallsChanged();
     if (observer_ != nullptr) {
       observer_->CellChanged(destinationColumn, destinationRow, code, species);
     }

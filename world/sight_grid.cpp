@@ -83,6 +83,39 @@ SightGrid::SightGrid(const MapCells& codes) {
     for (int row = 1; row <= kRows; ++row)
       SetFlags(column, row, CodeFlags(CellOf(codes, column, row)));
   }
+  FindWallFreePositions();
+}
+
+void SightGrid::WallsChanged() {
+  seen_.reset();
+  FindWallFreePositions();
+}
+
+// The walls of each window counted from a table of the walls above and left of every cell.
+void SightGrid::FindWallFreePositions() {
+  std::array<int, (kColumns + 1) * (kRows + 1)> wallsBefore{};
+  auto before = [&](int column, int row) -> int& {
+    return wallsBefore[static_cast<std::size_t>(column * (kRows + 1) + row)];
+  };
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int row = 1; row <= kRows; ++row) {
+      int wall = (Flags(column, row) & kShowsWall) != 0;
+      before(column, row) =
+          wall + before(column - 1, row) + before(column, row - 1) - before(column - 1, row - 1);
+    }
+  }
+  auto clamped = [](int value, int last) { return std::max(0, std::min(value, last)); };
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      int left = clamped(x - kVisionRadius - 1, kColumns);
+      int right = clamped(x + kVisionRadius, kColumns);
+      int top = clamped(y - kVisionRadius - 1, kRows);
+      int bottom = clamped(y + kVisionRadius, kRows);
+      int walls =
+          before(right, bottom) - before(left, bottom) - before(right, top) + before(left, top);
+      wallFree_[Position(x, y)] = walls == 0;
+    }
+  }
 }
 
 // Each run is copied sixteen bytes at a time, its tail overwritten by the next run, so that every
@@ -199,6 +232,8 @@ ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) {
 }
 
 const ScanSet& SightGrid::SeenFrom(int x, int y, const ScanFlags& flags) const {
+  static constexpr ScanSet kEveryCell = FirstCells(kScanCells);
+  if (wallFree_[Position(x, y)]) return kEveryCell;
   if (!seen_) seen_ = console::AllocateBlock<std::array<ScanSet, kPositions>>();
   ScanSet& seen = (*seen_)[Position(x, y)];
   if (seen.words[0] == 0) seen = WorkOutSeenCells(flags);

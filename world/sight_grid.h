@@ -90,11 +90,12 @@ class SightGrid {
     byColumn_[ColumnIndex(column, row)] = flags;
   }
   void SetLooks(int column, int row, const AntLooks& looks) { looks_[Cell(column, row)] = looks; }
-  // Every position's seen cells are worked out anew on their next use.
-  void ForgetSeenCells() { seen_.reset(); }
+  // After a wall comes or goes: every position's seen cells are worked out anew.
+  void WallsChanged();
 
   // The cells of the ring scan around (x, y) that no wall hides, cells off the grid included:
-  // worked out on first use and kept, since only walls decide it.
+  // every cell where no wall lies within sight, else worked out on first use and kept, since
+  // only walls decide it.
   const ScanSet& SeenFrom(int x, int y) const;
   // What the ring scan around (x, y) shows to an ant of `species`; its ready kin only when
   // `matesWanted`.
@@ -138,8 +139,12 @@ class SightGrid {
   static ScanSet WorkOutSeenCells(const ScanFlags& flags);
   const ScanSet& SeenFrom(int x, int y, const ScanFlags& flags) const;
 
+  void FindWallFreePositions();
+
   FlagCells byRow_{};
   FlagCells byColumn_{};
+  // By Position: no wall lies in the window around it.
+  std::array<bool, kPositions> wallFree_{};
   std::array<AntLooks, kCells> looks_{};
   // By Position; a set of no cells stands for one not worked out yet: every seen set holds the
   // first ring, which no wall hides.

@@ -61,6 +61,28 @@ TEST_F(TurnLogTest, EveryTurnReachesTheFileAtItsSeparator) {
   EXPECT_EQ(ReadFile(path_).size(), 105u + 46u);
 }
 
+// The turn's records go to a buffer that grows as a crowded turn needs, and reach the file whole
+// and in order; the widest record of all fits the room a record is given.
+TEST_F(TurnLogTest, ATurnOfManyWideRecordsReachesTheFileWhole) {
+  ants::Ant& ant = ExampleAnt(w);
+  ant.SetAge(w.grid(), 255);
+  ant.SetEnergy(w.grid(), 255);
+  ant.SetFemale(w.grid(), 255);
+  ant.x = ant.y = ant.targetX = ant.targetY = ant.will = ant.targetDistance = 255;
+  ant.species = 255;
+  ant.marks.fill(255);
+  std::string expected;
+  for (int record = 0; record < 3000; ++record) {
+    ant.will = static_cast<uint8_t>(record);
+    log_.LogAnt(ant);
+    expected += std::string(FormatAntState(ant, " odstup:").View()) + "\r\n";
+  }
+  log_.LogTurnEnd();
+  log_.Close();
+  EXPECT_EQ(ReadFile(path_), expected + "\r\n-----------------NOVY TAH-----------------\r\n");
+  EXPECT_LE(FormatAntState(ant, "  odstup:").length + 2, kAntStateRoom);
+}
+
 TEST(AntStateText, TheScreenLineDiffersOnlyInTheBlankBeforeTheMarks) {
   support::TestWorld w;
   std::string line(FormatAntState(ExampleAnt(w), "  odstup:").View());

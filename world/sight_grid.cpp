@@ -270,6 +270,7 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
 
 bool SightGrid::SameCellsAs(const SightGrid& rebuilt) const {
   if (byRow_ != rebuilt.byRow_ || byColumn_ != rebuilt.byColumn_) return false;
+  if (wallFree_ != rebuilt.wallFree_) return false;
   for (std::size_t cell = 0; cell < kCells; ++cell) {
     bool ant = (byRow_[cell] & (kShowsSpecies1 | kShowsSpecies2)) != 0;
     if (ant && looks_[cell] != rebuilt.looks_[cell]) return false;

@@ -113,8 +113,8 @@ class SightGrid {
   }
 
   // Whether a rebuilt view (from the same cells and ants) says the same as this one. The first
-  // compares the flags and the looks of every ant; the second every position's seen cells that
-  // either has worked out.
+  // compares the flags, the looks of every ant and which positions have no wall in sight; the
+  // second every position's seen cells that either has worked out.
   bool SameCellsAs(const SightGrid& rebuilt) const;
   bool SameSeenCellsAs(const SightGrid& rebuilt) const;
 

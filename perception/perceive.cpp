@@ -103,7 +103,7 @@ uint8_t FadedFear(uint8_t fear) {
 using Sighting = uint16_t;
 
 constexpr Sighting SightingOf(uint8_t net, std::size_t cell) {
-  return static_cast<Sighting>(net << 8 | (kScanCells - 1 - cell));
+  return static_cast<Sighting>(std::size_t{net} << 8 | (kScanCells - 1 - cell));
 }
 
 constexpr uint8_t NetOf(Sighting sighting) {

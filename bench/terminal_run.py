@@ -7,7 +7,11 @@ and how much processor time it takes while it keeps the default pace.
                                                and how often the whole screen was cleared
   terminal_run.py idle TARVOLIN MAP SECONDS    the default delay: the share of one core used
                                                over SECONDS, after a few seconds of warming up
+  terminal_run.py compare OLD NEW MAP TURNS    --delay 0 --turns TURNS in both programs: whether
+                                               NEW sends OLD's bytes once the window title's
+                                               sequences are taken out of what NEW sends
 
+--columns N, anywhere, makes the terminal N columns wide (104 or more shows the side panel).
 MAP is copied into a scratch folder as mapa.txt; "generate" lets the program make one. The seed
 is fixed, so a run can be repeated.
 """
@@ -27,6 +31,9 @@ import time
 SEED = "5"
 WARM_UP_SECONDS = 5.0
 CLEAR_SCREEN = b"\x1b[2J"
+# The window title: saved on the terminal's stack, set, and put back.
+TITLE_SEQUENCES = re.compile(rb"\x1b\[2[23];2t|\x1b\]2;[ -~]*\x07")
+columns = 80
 
 
 class Program:
@@ -37,7 +44,7 @@ class Program:
         if self.pid == 0:
             os.chdir(folder)
             os.execvp(command[0], command)
-        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 80, 0, 0))
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
         self.output = bytearray()
         self.status = None
 
@@ -155,6 +162,35 @@ def output_run(tarvolin, map_path, turns):
     shutil.rmtree(folder)
 
 
+def sent_bytes(tarvolin, map_path, turns):
+    """Everything the program sends to the terminal in a run of TURNS turns at --delay 0, from
+    its title to the end of the survivors' listing."""
+    folder = scratch_folder(map_path)
+    program = Program([tarvolin, "--seed", SEED, "--delay", "0", "--turns", str(turns)], folder)
+    start_past_title(program)
+    program.drain_until(lambda: separators(folder) >= turns, "the last turn")
+    program.drain(1.0)
+    program.type(b"\r")
+    program.finish()
+    shutil.rmtree(folder)
+    return bytes(program.output)
+
+
+def compare_run(old, new, map_path, turns):
+    old_bytes = sent_bytes(old, map_path, turns)
+    new_bytes = sent_bytes(new, map_path, turns)
+    titles = TITLE_SEQUENCES.findall(new_bytes)
+    without_titles = TITLE_SEQUENCES.sub(b"", new_bytes)
+    print("old: %d bytes; new: %d bytes, of which %d in %d title sequences"
+          % (len(old_bytes), len(new_bytes), len(new_bytes) - len(without_titles), len(titles)))
+    if without_titles == old_bytes:
+        print("the same bytes but for the title sequences")
+    else:
+        at = next(index for index, (a, b) in enumerate(zip(old_bytes, without_titles)) if a != b)
+        raise SystemExit("they differ from byte %d on: %r and %r" % (
+            at, old_bytes[at:at + 40], without_titles[at:at + 40]))
+
+
 def peak_memory_mib(pid):
     """The program's peak resident memory since its exec (the fork's copy of Python not counted)."""
     with open("/proc/%d/status" % pid) as status:
@@ -191,9 +227,21 @@ def idle_run(tarvolin, map_path, seconds):
 
 
 def main():
-    if len(sys.argv) != 5 or sys.argv[1] not in ("output", "idle"):
+    global columns
+    arguments = sys.argv[1:]
+    if "--columns" in arguments:
+        at = arguments.index("--columns")
+        columns = int(arguments[at + 1])
+        del arguments[at:at + 2]
+    if arguments[:1] == ["compare"] and len(arguments) == 5:
+        old, new, map_path, turns = arguments[1:]
+        map_path = map_path if map_path == "generate" else os.path.realpath(map_path)
+        compare_run(os.path.realpath(old), os.path.realpath(new), map_path, int(turns))
+        return
+    if len(arguments) != 4 or arguments[0] not in ("output", "idle"):
         raise SystemExit(__doc__)
-    mode, tarvolin, map_path, amount = sys.argv[1], os.path.realpath(sys.argv[2]), sys.argv[3], sys.argv[4]
+    mode, tarvolin, map_path, amount = arguments
+    tarvolin = os.path.realpath(tarvolin)
     map_path = map_path if map_path == "generate" else os.path.realpath(map_path)
     if mode == "output":
         output_run(tarvolin, map_path, int(amount))

@@ -76,25 +76,68 @@ void EndLine();
 // The screen reaches the terminal before every wait (GetKey, WaitForEnter, Pause) and at exit;
 // the terminal's cursor shows at the virtual cursor only while keys are awaited.
 
-// True while a key press waits to be read; consumes nothing, never waits.
+// True while a key press waits to be read; consumes nothing, never waits (but in the background,
+// where the terminal back end waits for the foreground first).
 bool KeyWaiting();
-// Waits for a key press and returns it without echo. Keys without a character code (arrows,
-// function keys) come as two reads: character 0, then the key's PC scan code: Up 72, Down 80,
-// Left 75, Right 77, Home 71, End 79, Page Up 73, Page Down 81, Insert 82, Delete 83,
-// Shift-Tab 15, F1..F10 59..68, F11 133, F12 134, Alt with a letter the letter key's code
-// (Alt-Q 16 .. Alt-M 50), Alt-1..Alt-9 120..128, Alt-0 129. Enter is 13, Esc 27. Headless,
-// with no key queued: the fatal stop 100 ("keyboard").
+// Waits for a key press and returns it without echo. What one key press gives:
+// - A key with an ASCII character: that character, one read. Enter is 13, Esc 27.
+// - A typed character beyond ASCII, however many bytes it came as: one read, its code in the PC
+//   character set (code page 437: "é" is 130) when the set has it and the terminal speaks UTF-8,
+//   and otherwise "?".
+// - A key without a character code (arrows, function keys): two reads, character 0, then the
+//   key's PC scan code: Up 72, Down 80, Left 75, Right 77, Home 71, End 79, Page Up 73, Page
+//   Down 81, Insert 82, Delete 83, Shift-Tab 15, F1..F10 59..68, F11 133, F12 134, Alt with a
+//   letter the letter key's code (Alt-Q 16 .. Alt-M 50), Alt-1..Alt-9 120..128, Alt-0 129.
+//   The second read may be any byte, letters included, so a caller that reads 0 takes the next
+//   read as part of the same key. Other keys and sequences give nothing.
+// Headless, with no key queued: the fatal stop 100 ("keyboard").
 char GetKey();
-// Reads keys with echo until Enter, discards them; cursor at column 1 of the next row.
-// Backspace takes back what was typed; keys without a character code are not echoed.
-// Headless, running out of queued keys counts as Enter.
+// Reads keys with echo until Enter, discards them; cursor at column 1 of the next row. A typed
+// character takes one cell and shows as itself, as the terminal sent it, even where the PC
+// character set lacks it. Backspace takes back what was typed, a character at a time; keys
+// without a character code are not echoed. Headless, running out of queued keys counts as Enter.
 void WaitForEnter();
 // Returns after that time without busy waiting; keys pressed meanwhile stay queued.
 void Pause(uint16_t milliseconds);
 
+// Beside the screen: the terminal window's title, and a side panel that the terminal back end
+// shows right of the screen, from column kPanelFirstColumn on, in a terminal at least
+// kPanelTerminalColumns wide. A terminal resized narrower leaves the panel out, and it comes
+// back once the terminal is wide enough again. Both reach the terminal with the screen, in the
+// same write, and only when they changed; headless, nothing of them is ever sent.
+inline constexpr uint8_t kPanelFirstColumn = kScreenColumns + 2;
+inline constexpr uint8_t kPanelColumns = 23;
+inline constexpr uint8_t kPanelRows = kScreenRows;
+inline constexpr int kPanelTerminalColumns = kPanelFirstColumn + kPanelColumns - 1;
+
+struct PanelCell {
+  char32_t glyph = U' ';
+  uint8_t colour = kNormalColour;
+  // What stands for a glyph beyond ASCII in a terminal whose character set is not UTF-8.
+  char standIn = '?';
+
+  bool operator==(const PanelCell&) const = default;
+};
+
+// One cell of the panel, column 1..kPanelColumns, row 1..kPanelRows; off the panel: ignored.
+void SetPanelCell(uint8_t column, uint8_t row, PanelCell cell);
+// ASCII text from (column, row) of the panel on, in the colour, cut at the panel's right edge.
+void WritePanelText(uint8_t column, uint8_t row, std::string_view text, uint8_t colour);
+// Every cell of the panel blank.
+void ClearPanel();
+// The title of the terminal's window from the next time the screen reaches the terminal; an
+// empty one leaves the window's title alone. The title the window had is saved when the console
+// opens and put back when it closes (and while the job is stopped), on terminals that keep a
+// stack of titles. Printable ASCII: any other byte is sent as "?", so that none can end the
+// title's sequence early; beyond kLongestTitle bytes it is cut.
+inline constexpr std::size_t kLongestTitle = 120;
+void SetWindowTitle(std::string_view title);
+
 // The seed of the run. When the program ends, after the terminal is given back, the seed goes to
 // standard error as "tarvolin: seed N" (not when no seed was ever announced).
 void AnnounceSeed(uint32_t seed);
+// One line on what the run came to, written on standard error just before the seed line.
+void AnnounceOutcome(std::string_view text);
 
 char UpperCase(char character);
 
@@ -193,7 +236,8 @@ struct Cell {
   TypedBytes typed{};
 };
 
-// Back to the state before OpenConsole: headless, blank screen, no keys, no seed.
+// Back to the state before OpenConsole: headless, blank screen and panel, no title, no keys, no
+// seed.
 void Reset();
 // Key codes as GetKey returns them, one byte each.
 void QueueKeys(std::string_view keys);
@@ -203,6 +247,8 @@ Cell CellAt(uint8_t column, uint8_t row);
 uint8_t CursorColumn();
 uint8_t CursorRow();
 uint8_t CurrentColour();
+PanelCell PanelCellAt(uint8_t column, uint8_t row);
+std::string WindowTitle();
 
 }  // namespace testing
 

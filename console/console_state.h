@@ -25,6 +25,19 @@ struct VirtualScreen {
 };
 
 inline VirtualScreen virtualScreen;
+
+using PanelGrid = std::array<std::array<PanelCell, kPanelColumns>, kPanelRows>;
+
+inline PanelGrid sidePanel{};
+
+// The window title asked for. `version` grows with every change, so that the terminal back end
+// tells whether the terminal shows it by a number, without a copy that could need memory.
+struct WindowTitleText {
+  std::string text;
+  uint64_t version = 0;
+};
+
+inline WindowTitleText windowTitle;
 inline BackEnd selectedBackEnd = BackEnd::Terminal;
 inline bool terminalOpen = false;
 
@@ -76,6 +89,7 @@ void PutEcho(uint8_t code, const TypedBytes& typed);
 void PutText(std::string_view text);
 void NewLine();
 void ResetScreen();
+void ResetSidePanel();
 
 // The queue of decoded keys that KeyWaiting and GetKey read.
 void QueueKeys(const std::vector<Key>& keys);

@@ -33,6 +33,7 @@ bool IsTyped(const Cell& cell) {
 void ClearAll(ShownScreen& shown, std::string& out) {
   out += "\x1b[0m\x1b[H\x1b[2J";
   for (auto& row : shown.cells) row.fill(Cell{' ', kNormalColour});
+  for (auto& row : shown.panel) row.fill(PanelCell{});
   shown.known = true;
   shown.column = 0;
   shown.row = 0;
@@ -112,7 +113,8 @@ void MoveTo(int column, int row, ShownScreen& shown, std::string& out) {
   if (shown.row == row && shown.column == column) return;
   if (shown.row == row && shown.column != kUnknown && column > shown.column) {
     int gap = column - shown.column;
-    if (gap <= kLongestRewrite && CheapToRewrite(shown, shown.column, column)) {
+    if (column < kScreenColumns && gap <= kLongestRewrite &&
+        CheapToRewrite(shown, shown.column, column)) {
       const auto& cells = shown.cells[static_cast<std::size_t>(row)];
       while (shown.column < column)
         DrawCell(cells[static_cast<std::size_t>(shown.column)], shown, out);
@@ -132,6 +134,60 @@ void MoveTo(int column, int row, ShownScreen& shown, std::string& out) {
   }
   shown.column = column;
   shown.row = row;
+}
+
+// Neither a control character nor a surrogate, nor beyond Unicode: safe to send as it is.
+bool Sendable(char32_t point) {
+  bool control = point < ' ' || (point >= 127 && point < 0xA0);
+  bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+  return !control && !surrogate && point <= 0x10FFFF;
+}
+
+void AppendUtf8(char32_t point, std::string& out) {
+  auto byte = [&out](char32_t bits) { out += static_cast<char>(bits); };
+  if (point < 0x80) {
+    byte(point);
+  } else if (point < 0x800) {
+    byte(0xC0 | (point >> 6));
+    byte(0x80 | (point & 0x3F));
+  } else if (point < 0x10000) {
+    byte(0xE0 | (point >> 12));
+    byte(0x80 | ((point >> 6) & 0x3F));
+    byte(0x80 | (point & 0x3F));
+  } else {
+    byte(0xF0 | (point >> 18));
+    byte(0x80 | ((point >> 12) & 0x3F));
+    byte(0x80 | ((point >> 6) & 0x3F));
+    byte(0x80 | (point & 0x3F));
+  }
+}
+
+// The character sent for a panel cell: in a one-byte character set nothing beyond ASCII.
+char32_t PanelGlyphIn(CharacterSet characterSet, PanelCell cell) {
+  char32_t glyph = cell.glyph;
+  if (characterSet == CharacterSet::OneByte && glyph >= 0x80) {
+    glyph = static_cast<unsigned char>(cell.standIn);
+    if (glyph >= 0x80) glyph = '?';
+  }
+  return Sendable(glyph) ? glyph : U'?';
+}
+
+bool PanelLooksAlike(PanelCell a, PanelCell b) {
+  return (a.glyph == U' ' && b.glyph == U' ') || a == b;
+}
+
+// Writes one panel cell at the cursor, `column` being the terminal's 0-based column. The panel's
+// last column may be the terminal's too, after which the cursor's place is not known.
+void DrawPanelCell(PanelCell cell, int column, ShownScreen& shown, std::string& out) {
+  SetBackground(kNormalColour, shown, out);
+  if (cell.glyph == U' ') {
+    out += ' ';
+  } else {
+    SetColour(cell.colour, shown, out);
+    AppendUtf8(PanelGlyphIn(shown.characterSet, cell), out);
+  }
+  bool lastColumn = column == kPanelTerminalColumns - 1;
+  shown.column = lastColumn ? kUnknown : column + 1;
 }
 
 }  // namespace
@@ -165,6 +221,31 @@ void RenderScreen(const ScreenGrid& wanted, ShownScreen& shown, std::string& out
       DrawCell(cell, shown, out);
     }
   }
+}
+
+void RenderPanel(const PanelGrid& wanted, ShownScreen& shown, std::string& out) {
+  if (!shown.known) ClearAll(shown, out);
+  for (int row = 0; row < kPanelRows; ++row) {
+    auto& shownRow = shown.panel[static_cast<std::size_t>(row)];
+    for (int column = 0; column < kPanelColumns; ++column) {
+      PanelCell cell = wanted[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      PanelCell& shownCell = shownRow[static_cast<std::size_t>(column)];
+      if (PanelLooksAlike(cell, shownCell)) continue;
+      int terminalColumn = kPanelFirstColumn - 1 + column;
+      MoveTo(terminalColumn, row, shown, out);
+      DrawPanelCell(cell, terminalColumn, shown, out);
+      shownCell = cell;
+    }
+  }
+}
+
+void RenderTitle(const WindowTitleText& title, ShownScreen& shown, std::string& out) {
+  if (shown.titleVersion == title.version) return;
+  shown.titleVersion = title.version;
+  if (title.text.empty()) return;
+  out += "\x1b]2;";
+  out += title.text;
+  out += '\a';
 }
 
 void RenderCursor(int column, int row, bool visible, ShownScreen& shown, std::string& out) {

@@ -26,11 +26,16 @@ struct ShownScreen {
   // Only ever set for the full block in a one-byte character set; kNormalColour otherwise.
   uint8_t background = kNormalColour;
   int cursorVisible = kUnknown;
+  // The side panel as drawn right of the screen; blank after a clear.
+  PanelGrid panel{};
+  // The version of the window title the terminal shows; 0 for a title that is not the program's.
+  uint64_t titleVersion = 0;
 };
 
-// More than the bytes of any one render: a clear, then for every cell a move, a colour change
-// and its glyph, then the cursor.
-inline constexpr std::size_t kLongestRender = std::size_t{kScreenColumns} * kScreenRows * 32 + 64;
+// More than the bytes of any one render: a clear, then for every cell of the screen and the
+// panel a move, a colour change and its glyph, then the title and the cursor.
+inline constexpr std::size_t kLongestRender =
+    (std::size_t{kScreenColumns} + kPanelColumns) * kScreenRows * 32 + kLongestTitle + 128;
 
 // Blanks look alike whatever their colour, as only the foreground is ever set.
 bool LooksAlike(Cell a, Cell b);
@@ -38,6 +43,15 @@ bool LooksAlike(Cell a, Cell b);
 // Appends the bytes that make the terminal show `wanted` and records the result in `shown`.
 // Autowrap must be off in the terminal.
 void RenderScreen(const ScreenGrid& wanted, ShownScreen& shown, std::string& out);
+
+// Appends the bytes that make the terminal show `wanted` in the panel's columns, right of the
+// screen; the terminal must be at least kPanelTerminalColumns wide. In a one-byte character set
+// a glyph beyond ASCII is sent as its stand-in.
+void RenderPanel(const PanelGrid& wanted, ShownScreen& shown, std::string& out);
+
+// Appends the sequence that sets the window title, unless the terminal shows this version of it
+// already or it is empty.
+void RenderTitle(const WindowTitleText& title, ShownScreen& shown, std::string& out);
 
 // Appends the bytes that put the terminal's cursor at (column, row), 0-based, shown or hidden.
 void RenderCursor(int column, int row, bool visible, ShownScreen& shown, std::string& out);

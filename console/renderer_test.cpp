@@ -12,23 +12,34 @@ namespace console {
 namespace {
 
 // A terminal with autowrap off, as far as the renderer drives one: UTF-8 text, cursor
-// positioning, SGR colours, clearing and cursor visibility. Anything else is a test failure.
-// In a one-byte character set a blank on a coloured background stands for the full block, and
-// only ASCII may arrive.
+// positioning, SGR colours, clearing, cursor visibility and the window title. Anything else is a
+// test failure. In a one-byte character set a blank on a coloured background stands for the full
+// block, and only ASCII may arrive. It may be wider than the screen: what lands beside the
+// screen is kept as characters with their colours.
 struct TerminalModel {
   CharacterSet characterSet = CharacterSet::Utf8;
+  int width = kScreenColumns;
   ScreenGrid cells{};
+  // Columns from kScreenColumns on, 0-based from there.
+  std::vector<std::vector<PanelCell>> beside;
   int column = 0;
   int row = 0;
   int foreground = 39;
   int background = 49;
   bool blink = false;
   bool cursorVisible = true;
+  std::string title;
+  int titlesSet = 0;
 
-  explicit TerminalModel(CharacterSet set = CharacterSet::Utf8) : characterSet(set) { Clear(); }
+  explicit TerminalModel(CharacterSet set = CharacterSet::Utf8, int columns = kScreenColumns)
+      : characterSet(set), width(columns) {
+    Clear();
+  }
 
   void Clear() {
     for (auto& line : cells) line.fill(Cell{' ', kNormalColour});
+    beside.assign(kScreenRows,
+                  std::vector<PanelCell>(static_cast<std::size_t>(width - kScreenColumns)));
   }
 
   uint8_t Colour() const {
@@ -48,7 +59,8 @@ struct TerminalModel {
   }
 
   std::size_t Escape(std::string_view bytes, std::size_t at) {
-    EXPECT_EQ(bytes.substr(at, 2), "\x1b[") << "only CSI sequences are expected";
+    if (bytes.substr(at, 2) == "\x1b]") return Title(bytes, at);
+    EXPECT_EQ(bytes.substr(at, 2), "\x1b[") << "only CSI sequences and titles are expected";
     std::size_t end = at + 2;
     bool isPrivate = end < bytes.size() && bytes[end] == '?';
     if (isPrivate) ++end;
@@ -69,6 +81,20 @@ struct TerminalModel {
     return end + 1;
   }
 
+  // "ESC ] 2 ; text BEL", the text printable ASCII.
+  std::size_t Title(std::string_view bytes, std::size_t at) {
+    EXPECT_EQ(bytes.substr(at, 4), "\x1b]2;") << "only the window title is expected";
+    std::size_t end = bytes.find('\a', at);
+    if (end == std::string_view::npos) {
+      ADD_FAILURE() << "title cut off";
+      return bytes.size();
+    }
+    title = std::string(bytes.substr(at + 4, end - at - 4));
+    for (char character : title) EXPECT_TRUE(character >= ' ' && character < 127) << title;
+    ++titlesSet;
+    return end + 1;
+  }
+
   void Apply(bool isPrivate, const std::vector<int>& parameters, char final) {
     int first = parameters[0];
     if (isPrivate) {
@@ -80,9 +106,10 @@ struct TerminalModel {
       case 'H':
         row = std::max(first, 1) - 1;
         column = parameters.size() > 1 ? std::max(parameters[1], 1) - 1 : 0;
+        EXPECT_LT(column, width) << "moved off the terminal";
         break;
       case 'C':
-        column = std::min(column + std::max(first, 1), kScreenColumns - 1);
+        column = std::min(column + std::max(first, 1), width - 1);
         break;
       case 'J':
         ASSERT_EQ(first, 2);
@@ -124,6 +151,14 @@ struct TerminalModel {
     }
   }
 
+  static char32_t Decode(std::string_view bytes) {
+    auto lead = static_cast<uint8_t>(bytes[0]);
+    if (bytes.size() == 1) return lead;
+    char32_t point = lead & (0x3F >> (bytes.size() - 1));
+    for (char next : bytes.substr(1)) point = (point << 6) | (static_cast<uint8_t>(next) & 0x3F);
+    return point;
+  }
+
   std::size_t Glyph(std::string_view bytes, std::size_t at) {
     static const std::map<std::string, uint8_t> codeOfGlyph = [] {
       std::map<std::string, uint8_t> table;
@@ -133,20 +168,28 @@ struct TerminalModel {
       return table;
     }();
     auto lead = static_cast<uint8_t>(bytes[at]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    EXPECT_GE(lead, ' ') << "a control character sent";
     EXPECT_TRUE(characterSet == CharacterSet::Utf8 || length == 1)
         << "byte " << int{lead} << " beyond ASCII in a one-byte character set";
-    auto found = codeOfGlyph.find(std::string(bytes.substr(at, length)));
-    EXPECT_NE(found, codeOfGlyph.end()) << "byte " << int{lead} << " is no glyph";
-    Cell& cell = cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-    if (background != 49) {
-      EXPECT_EQ(lead, ' ') << "only the block's blank has a background";
-      cell = Cell{kFullBlock, BackgroundColour()};
-    } else if (found != codeOfGlyph.end()) {
-      cell = Cell{found->second, Colour()};
+    std::string glyph(bytes.substr(at, length));
+    if (column >= kScreenColumns) {
+      beside[static_cast<std::size_t>(row)][static_cast<std::size_t>(column - kScreenColumns)] =
+          PanelCell{Decode(glyph), Colour()};
+      EXPECT_EQ(background, 49) << "a background beside the screen";
+    } else {
+      auto found = codeOfGlyph.find(glyph);
+      EXPECT_NE(found, codeOfGlyph.end()) << "byte " << int{lead} << " is no glyph";
+      Cell& cell = cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      if (background != 49) {
+        EXPECT_EQ(lead, ' ') << "only the block's blank has a background";
+        cell = Cell{kFullBlock, BackgroundColour()};
+      } else if (found != codeOfGlyph.end()) {
+        cell = Cell{found->second, Colour()};
+      }
     }
     // Autowrap is off: the last column keeps the cursor.
-    column = std::min(column + 1, kScreenColumns - 1);
+    column = std::min(column + 1, width - 1);
     return at + length;
   }
 };
@@ -330,6 +373,150 @@ TEST(Renderer, PcColoursMapToTheAnsiPalette) {
     EXPECT_EQ(AnsiForeground(static_cast<uint8_t>(colour | kBlink)), expected[colour]) << colour;
   }
   EXPECT_EQ(AnsiForeground(kNormalColour), 39);
+}
+
+// How a panel cell looks in the character set: blanks alike whatever their colour, and in a
+// one-byte character set a glyph beyond ASCII as its stand-in.
+PanelCell PanelAppearance(PanelCell cell, CharacterSet characterSet) {
+  char32_t glyph = cell.glyph;
+  if (characterSet == CharacterSet::OneByte && glyph >= 0x80) {
+    glyph = static_cast<unsigned char>(cell.standIn);
+  }
+  if (glyph == U' ') return PanelCell{U' ', kNormalColour, '?'};
+  return PanelCell{glyph, cell.colour, '?'};
+}
+
+// The panel's columns show `wanted`; the column between the screen and the panel, and those
+// beyond the panel, stay blank.
+::testing::AssertionResult ShowsThePanel(const PanelGrid& wanted, const TerminalModel& terminal) {
+  for (std::size_t row = 0; row < kPanelRows; ++row) {
+    for (std::size_t column = 0; column < terminal.beside[row].size(); ++column) {
+      std::size_t panelColumn = column + kScreenColumns + 1 - kPanelFirstColumn;
+      bool onPanel =
+          column + kScreenColumns + 1 >= kPanelFirstColumn && panelColumn < kPanelColumns;
+      PanelCell want = onPanel ? wanted[row][panelColumn] : PanelCell{};
+      PanelCell a = PanelAppearance(want, terminal.characterSet);
+      PanelCell b = PanelAppearance(terminal.beside[row][column], CharacterSet::Utf8);
+      if (a != b) {
+        return ::testing::AssertionFailure()
+               << "terminal column " << column + kScreenColumns + 1 << ", row " << row + 1
+               << " wanted " << static_cast<uint32_t>(a.glyph) << "/" << int{a.colour} << " shows "
+               << static_cast<uint32_t>(b.glyph) << "/" << int{b.colour};
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+PanelCell RandomPanelCell(std::mt19937& random) {
+  auto colour = static_cast<uint8_t>(random() % 16);
+  switch (random() % 4) {
+    case 0:
+      return PanelCell{};
+    case 1:
+      return PanelCell{static_cast<char32_t>('0' + random() % 75), colour};
+    case 2:
+      return PanelCell{static_cast<char32_t>(0x2800 + random() % 256), colour,
+                       random() % 2 == 0 ? '#' : '.'};
+    default:
+      return PanelCell{U'\u2588', colour, '#'};
+  }
+}
+
+void ChangePanel(PanelGrid& panel, std::mt19937& random) {
+  static constexpr int kChangeCounts[] = {0, 1, 5, 40, 400};
+  int count = kChangeCounts[random() % std::size(kChangeCounts)];
+  for (int i = 0; i < count; ++i)
+    panel[random() % kPanelRows][random() % kPanelColumns] = RandomPanelCell(random);
+}
+
+TEST(Renderer, ThePanelBesideTheScreenShowsWhatAFullRedrawShows) {
+  for (CharacterSet characterSet : {CharacterSet::Utf8, CharacterSet::OneByte}) {
+    // The narrowest terminal ends with the panel's last column.
+    for (int width : {kPanelTerminalColumns, 110}) {
+      SCOPED_TRACE(characterSet == CharacterSet::Utf8 ? "UTF-8" : "one-byte character set");
+      SCOPED_TRACE("width " + std::to_string(width));
+      std::mt19937 random(20240612);
+      ScreenGrid wanted{};
+      for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});
+      PanelGrid panel{};
+      ShownScreen shown;
+      shown.characterSet = characterSet;
+      TerminalModel terminal(characterSet, width);
+      for (int frame = 0; frame < 150; ++frame) {
+        ChangeCells(wanted, random);
+        ChangePanel(panel, random);
+        std::string bytes;
+        RenderScreen(wanted, shown, bytes);
+        RenderPanel(panel, shown, bytes);
+        auto cursorColumn = static_cast<int>(random() % kScreenColumns);
+        auto cursorRow = static_cast<int>(random() % kScreenRows);
+        RenderCursor(cursorColumn, cursorRow, true, shown, bytes);
+        terminal.Feed(bytes);
+        ASSERT_TRUE(ShowsTheSame(wanted, terminal.cells, characterSet)) << "frame " << frame;
+        ASSERT_TRUE(ShowsThePanel(panel, terminal)) << "frame " << frame;
+        ASSERT_EQ(terminal.column, cursorColumn) << "frame " << frame;
+        ASSERT_EQ(terminal.row, cursorRow) << "frame " << frame;
+
+        ShownScreen fresh;
+        fresh.characterSet = characterSet;
+        TerminalModel redrawn(characterSet, width);
+        std::string full;
+        RenderScreen(wanted, fresh, full);
+        RenderPanel(panel, fresh, full);
+        redrawn.Feed(full);
+        ASSERT_TRUE(ShowsThePanel(panel, redrawn)) << "frame " << frame;
+      }
+    }
+  }
+}
+
+TEST(Renderer, APanelGlyphThatIsNoCharacterGoesAsAQuestionMark) {
+  struct Case {
+    const char* what;
+    CharacterSet characterSet;
+    PanelCell cell;
+    std::string_view sent;
+  };
+  const Case cases[] = {
+      {"bell", CharacterSet::Utf8, {U'\a', 15}, "?"},
+      {"escape", CharacterSet::Utf8, {U'\x1b', 15}, "?"},
+      {"C1 control", CharacterSet::Utf8, {U'\u009b', 15}, "?"},
+      {"surrogate", CharacterSet::Utf8, {static_cast<char32_t>(0xD800), 15}, "?"},
+      {"beyond Unicode", CharacterSet::Utf8, {static_cast<char32_t>(0x110000), 15}, "?"},
+      {"braille", CharacterSet::Utf8, {U'\u28ff', 15, '#'}, "\xe2\xa3\xbf"},
+      {"braille, one-byte", CharacterSet::OneByte, {U'\u28ff', 15, '#'}, "#"},
+      {"stand-in beyond ASCII", CharacterSet::OneByte, {U'\u28ff', 15, '\xe9'}, "?"},
+  };
+  for (const Case& c : cases) {
+    PanelGrid panel{};
+    panel[0][0] = c.cell;
+    ShownScreen shown;
+    shown.characterSet = c.characterSet;
+    shown.known = true;
+    shown.colour = 15;
+    std::string bytes;
+    RenderPanel(panel, shown, bytes);
+    EXPECT_EQ(bytes, "\x1b[1;82H" + std::string(c.sent)) << c.what;
+  }
+}
+
+TEST(Renderer, TheTitleGoesOnceForEachChangeAndAgainToATerminalThatLostIt) {
+  WindowTitleText title;
+  ShownScreen shown;
+  std::string bytes;
+  RenderTitle(title, shown, bytes);
+  EXPECT_EQ(bytes, "") << "the program has set no title";
+  title = WindowTitleText{"Tarvolin: turn 1, red 3, blue 4", 1};
+  RenderTitle(title, shown, bytes);
+  EXPECT_EQ(bytes, "\x1b]2;Tarvolin: turn 1, red 3, blue 4\a");
+  bytes.clear();
+  RenderTitle(title, shown, bytes);
+  EXPECT_EQ(bytes, "");
+  // After a stop the terminal shows the shell's title again, and the terminal is taken afresh.
+  shown = ShownScreen{};
+  RenderTitle(title, shown, bytes);
+  EXPECT_EQ(bytes, "\x1b]2;Tarvolin: turn 1, red 3, blue 4\a");
 }
 
 TEST(CodePage437, GlyphsAreTheirUtf8Encodings) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -198,18 +199,21 @@ TEST_F(StopTest, AnEndingSignalDuringAFlushCutsTheFileBack) {
   std::remove(path.c_str());
 }
 
-TEST_F(StopTest, OperatorNewThatFindsNoMemoryIsErrorTwoHundredThree) {
+// A real allocation that fails, where the allocator lets it; AddressSanitizer's allocator stops
+// the process itself, so there the handler that operator new calls stands for it.
+void AllocateTooMuch() {
 #ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer's allocator stops the process itself";
+  std::get_new_handler()();
+#else
+  std::size_t tooMuch = std::numeric_limits<std::size_t>::max() / 2;
+  auto* bytes = new char[tooMuch];
+  std::printf("allocated at %p\n", static_cast<void*>(bytes));
 #endif
-  EXPECT_EXIT(
-      {
-        std::size_t tooMuch = std::numeric_limits<std::size_t>::max() / 2;
-        auto* bytes = new char[tooMuch];
-        std::printf("allocated at %p\n", static_cast<void*>(bytes));
-      },
-      ::testing::ExitedWithCode(kOutOfMemory),
-      "^Runtime error 203 at 0007:0000\\.\nmemory: Out of memory\n$");
+}
+
+TEST_F(StopTest, OperatorNewThatFindsNoMemoryIsErrorTwoHundredThree) {
+  EXPECT_EXIT(AllocateTooMuch(), ::testing::ExitedWithCode(kOutOfMemory),
+              "^Runtime error 203 at 0007:0000\\.\nmemory: Out of memory\n$");
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ void Reset() {
   selectedBackEnd = BackEnd::Headless;
   breakRequested = 0;
   ResetScreen();
+  ResetSidePanel();
   ResetKeyboard();
   ResetSeedLine();
   ResetStop();

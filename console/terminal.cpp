@@ -191,6 +191,8 @@ void WaitUntilLargeEnough() {
 void Render(Cursor cursor) {
   output.clear();
   RenderScreen(virtualScreen.cells, shown, output);
+  if (size.columns >= kPanelTerminalColumns) RenderPanel(sidePanel, shown, output);
+  RenderTitle(windowTitle, shown, output);
   RenderCursor(virtualScreen.column, virtualScreen.row, cursor == Cursor::Shown, shown, output);
 }
 
@@ -270,7 +272,8 @@ void Flush(Cursor cursor) {
 }
 
 void FlushForStop() {
-  if (!InForeground()) return;
+  // Not in the background, nor to a terminal that is gone; and a stop must not stop again.
+  if (::tcgetpgrp(kInput) != ownGroup) return;
   NoteResize();
   if (!LargeEnough(size)) return;
   Render(Cursor::Hidden);

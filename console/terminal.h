@@ -8,14 +8,16 @@ namespace console::terminal {
 
 enum class Cursor { Hidden, Shown };
 
-// Raw mode, the alternate screen, cursor hidden, autowrap off; handlers that undo it all.
+// Raw mode, the alternate screen, cursor hidden, autowrap off, the window title saved; handlers
+// that undo it all.
 // Started in the background, waits until it has the terminal. From here on every draw and every
 // key read first waits while another process group has the terminal, and takes it again after.
 void Open();
 // Without a terminal only the keyboard break and the seed report on termination are wired.
 void InstallHeadlessSignals();
-// Sends the changes of the virtual screen in one write, after waiting, if the terminal is
-// smaller than the screen, until it is large enough.
+// Sends the changes of the virtual screen, the side panel (when the terminal is wide enough for
+// it) and the window title in one write, after waiting, if the terminal is smaller than the
+// screen, until it is large enough.
 void Flush(Cursor cursor);
 // Sends the changes if the terminal is large enough; never waits. For the last picture.
 void FlushForStop();

@@ -15,9 +15,14 @@ namespace {
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 
-// Alternate screen, cursor hidden, autowrap off; undone in the reverse order, colours first.
-constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Alternate screen, cursor hidden, autowrap off, the window's title pushed on the terminal's
+// stack of titles; undone in the reverse order, colours first. Terminals without a stack of
+// titles ignore the push and the pop.
+constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[22;2t";
+constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[23;2t\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Entered again over a mode that was never left (after SIGSTOP, which no handler sees): the title
+// saved at the start stays the one on the stack, so that the end puts it back.
+constexpr std::string_view kEnterScreenAgain = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 
 termios savedMode{};
 termios rawMode{};
@@ -48,9 +53,10 @@ bool EnterMode() {
 }
 
 bool ReenterMode() {
+  bool titleSaved = modeEntered != 0;
   if (::tcsetattr(kInput, TCSADRAIN, &rawMode) != 0) return false;
   modeEntered = 1;
-  return WriteAll(kOutput, kEnterScreen);
+  return WriteAll(kOutput, titleSaved ? kEnterScreenAgain : kEnterScreen);
 }
 
 void RestoreMode() {

@@ -4,8 +4,8 @@
 
 namespace console::terminal {
 
-// Saves the terminal's mode, switches to raw mode and the alternate screen with the cursor
-// hidden and autowrap off. False, with errno set, when the terminal refuses.
+// Saves the terminal's mode and its window title, switches to raw mode and the alternate screen
+// with the cursor hidden and autowrap off. False, with errno set, when the terminal refuses.
 bool EnterMode();
 // Switches to them again after a stop or a spell in the background, over whatever the terminal
 // was left in; the mode saved by EnterMode stays the one given back at the end.

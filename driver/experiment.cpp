@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "console/console.h"
+#include "console/folder_lock.h"
 #include "console/stop_request.h"
 #include "driver/experiment_report.h"
 #include "driver/listing.h"
@@ -238,6 +239,11 @@ int RunExperiment(const CommandLine& line) {
     experiment.mapCells = world::ParseMap(*experiment.mapBytes);
   }
   MakeFolder(experiment.out);
+  console::FolderLock lock = console::FolderLock::Take(experiment.out.string());
+  if (lock.outcome() == console::FolderLock::Outcome::HeldElsewhere) {
+    std::fprintf(stderr, "tarvolin: another experiment is going on in %s\n", line.out.c_str());
+    return kFolderInUseExitCode;
+  }
   ReadFinishedRuns(experiment);
   std::vector<uint32_t> seeds;
   for (uint32_t seed : ShardSeeds(line)) {

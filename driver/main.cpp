@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/folder_lock.h"
 #include "driver/options.h"
 #include "driver/program.h"
 
@@ -33,5 +34,11 @@ int main(int argc, char** argv) {
   if (problem.empty()) problem = driver::TerminalTypeProblem(commandLine, std::getenv("TERM"));
   if (problem.empty()) problem = driver::TerminalTypeProblem(commandLine, std::getenv("TERM"));
   if (!problem.empty()) return Refuse(problem);
+  // A run of its own writes the current folder's files; an experiment locks its --out folder.
+  if (!commandLine.seeds &&
+      console::LockCurrentFolder() == console::FolderLock::Outcome::HeldElsewhere) {
+    std::fprintf(stderr, "%s\n", driver::FolderInUseProblem().c_str());
+    return driver::kFolderInUseExitCode;
+  }
   driver::RunProgram(commandLine);
 }

@@ -10,7 +10,7 @@ namespace driver {
 
 namespace {
 
-constexpr char kSeeHelp[] = " (see tarvolin --help)";
+constexpr char kTryHelp[] = "Try 'tarvolin --help'.";
 
 struct Parser {
   const std::vector<std::string_view>& arguments;
@@ -18,11 +18,13 @@ struct Parser {
   ParsedCommandLine result;
   bool delayGiven = false;
   std::vector<std::string_view> given;  // the experiment's options met so far
+  bool optionsEnded = false;
 };
 
+// The first fault is the one reported.
 void Fail(Parser& parser, std::string message) {
   if (parser.result.error.empty()) {
-    parser.result.error = "tarvolin: " + message + std::string(kSeeHelp);
+    parser.result.error = "tarvolin: " + message + "\n" + std::string(kTryHelp);
   }
 }
 
@@ -146,7 +148,20 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
   return true;
 }
 
+// The program takes no operands: whatever is not an option is a fault.
+void TakeOperand(Parser& parser, std::string_view argument) {
+  Fail(parser, "unexpected argument '" + std::string(argument) + "'");
+}
+
 void TakeArgument(Parser& parser, std::string_view argument) {
+  if (parser.optionsEnded || argument == "-" || !argument.starts_with("-")) {
+    TakeOperand(parser, argument);
+    return;
+  }
+  if (argument == "--") {
+    parser.optionsEnded = true;
+    return;
+  }
   std::optional<std::string_view> attached;
   std::string_view name = argument;
   if (std::size_t equals = argument.find('=');
@@ -169,14 +184,14 @@ void TakeArgument(Parser& parser, std::string_view argument) {
   } else if (TakeExperimentOption(parser, name, attached)) {
   } else if (name == "--headless") {
     TakeFlag(parser, name, attached, line.headless);
-  } else if (name == "--help") {
+  } else if (name == "--no-panel") {
+    TakeFlag(parser, name, attached, line.noPanel);
+  } else if (name == "--help" || name == "-h") {
     TakeFlag(parser, name, attached, line.showHelp);
-  } else if (name == "--version") {
+  } else if (name == "--version" || name == "-V") {
     TakeFlag(parser, name, attached, line.showVersion);
-  } else if (argument.starts_with("-")) {
-    Fail(parser, "unknown option '" + std::string(argument) + "'");
   } else {
-    Fail(parser, "unexpected argument '" + std::string(argument) + "'");
+    Fail(parser, "unknown option '" + std::string(argument) + "'");
   }
 }
 
@@ -202,7 +217,7 @@ void CheckExperiment(Parser& parser) {
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
-  Parser parser{arguments, 0, {}, false, {}};
+  Parser parser{arguments, 0, {}, false, {}, false};
   while (parser.next < arguments.size()) TakeArgument(parser, arguments[parser.next++]);
   CommandLine& line = parser.result.commandLine;
   bool onlyAsking = line.showHelp || line.showVersion;
@@ -221,42 +236,75 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string HelpText() {
-  return "Usage: tarvolin [--seed N] [--delay MS] [--turns N] [--headless [--stop-when WHEN]]\n"
-         "       tarvolin --headless --seeds LIST --turns N --out DIR [--jobs J] [--map FILE]\n"
-         "                [--stop-when extinct|decided] [--files all|summary] [--shard K/N]\n"
-         "       tarvolin --help | --version\n"
+  return "Usage: tarvolin [OPTION]...\n"
+         "       tarvolin --headless --seeds LIST --turns N --out DIR [OPTION]...\n"
          "\n"
          "Two species of ants live, eat, mate and fight on a walled map of 79 x 49 cells,\n"
          "shown on a colour text screen of 80 x 50. The map is read from mapa.txt, or made\n"
-         "and saved there when missing; every turn is logged to zazn.txt. Without options\n"
-         "this is the interactive program: a key pauses the run, q then quits.\n"
+         "and saved there when missing; every turn is logged to zazn.txt. Both files are\n"
+         "in the current folder. Without options this is the interactive program.\n"
          "\n"
-         "  --seed N      seed the random numbers with N (0..4294967295), not the clock\n"
-         "  --delay MS    pause between turns in milliseconds (0..60000; default 750,\n"
-         "                0 with --headless)\n"
-         "  --turns N     end the run by itself after N turns, as though q were pressed\n"
-         "  --headless    no terminal: no title, no Enter waits, no screen, no keyboard;\n"
-         "                needs --turns\n"
-         "  --stop-when WHEN  end a headless run early: extinct, after the first turn in\n"
-         "                which no ant lived; decided, in which at most one species lived\n"
+         "Options (a value may also be given as --option=VALUE; -- ends the options):\n"
+         "  --seed N       seed the random numbers with N (0..4294967295), not the clock\n"
+         "  --delay MS     pause between turns in milliseconds (0..60000; default 750,\n"
+         "                 0 with --headless)\n"
+         "  --turns N      end the run by itself after N turns, as though q were pressed\n"
+         "  --headless     no terminal: no title, no Enter waits, no screen, no keyboard;\n"
+         "                 needs --turns; the survivors are listed on standard output\n"
+         "  --no-panel     no side panel beside the screen in a terminal of 104 columns\n"
+         "                 or more; the window title still follows the run\n"
+         "  --stop-when WHEN\n"
+         "                 end a headless run early: extinct, after the first turn in\n"
+         "                 which no ant lived; decided, in which at most one species lived\n"
+         "  -h, --help     show this text\n"
+         "  -V, --version  show the version\n"
          "\n"
-         "An experiment runs one headless run per seed of LIST (7, 1-1000, 1,5,9-12), J at\n"
-         "once (default: one per processor), each in DIR/seed-S/ with its mapa.txt, zazn.txt\n"
-         "and survivors.txt, and writes DIR/summary.csv. --map FILE gives every run a copy of\n"
-         "that map; --files summary keeps only the summary; --shard K/N runs the seeds whose\n"
-         "place in LIST is K modulo N. The same command again resumes an interrupted one.\n"
+         "Experiments (one headless run per seed, several at once):\n"
+         "  --seeds LIST   the seeds: 7, 1-1000 or 1,5,9-12; each run goes to DIR/seed-S/\n"
+         "                 with its mapa.txt, zazn.txt and survivors.txt\n"
+         "  --out DIR      where the runs and DIR/summary.csv go\n"
+         "  --jobs J       runs at once (1..1024; default one per processor)\n"
+         "  --map FILE     every run starts from a copy of this map\n"
+         "  --files WHAT   all (the default) or summary: keep only DIR/summary.csv\n"
+         "  --shard K/N    run only the seeds whose place in LIST is K modulo N\n"
+         "                 The same command again resumes an interrupted experiment.\n"
          "\n"
-         "  --help        show this text\n"
-         "  --version     show the version\n"
+         "Keys:\n"
+         "  Enter          after the title starts the run; after the listing ends it\n"
+         "  any key        while turns run pauses the run (that key itself is not used)\n"
+         "  w a d x        while paused, move the cursor up, left, right and down\n"
+         "  i              while paused, describe the ant under the cursor\n"
+         "  q              while paused, end the run with the listing of the survivors\n"
+         "  any other key  while paused, go on with the run\n"
+         "  Ctrl-C         end the program at once\n"
          "\n"
          "At its end every run writes its seed to standard error (\"tarvolin: seed N\"),\n"
          "so that it can be repeated with --seed N.\n"
          "Exit codes: 0 after quitting, 2 for a bad command line or a missing terminal,\n"
-         "255 after Ctrl-C, the error number after a run-time error.\n";
+         "255 after Ctrl-C, the error number after a run-time error (man tarvolin).\n";
 }
 
 std::string VersionText() {
   return std::string("tarvolin ") + TARVOLIN_VERSION + "\n";
+}
+
+namespace {
+
+constexpr uint8_t kHelpColumn = 15;
+
+}  // namespace
+
+// Built when asked for: a table of texts kept by the library would be data with relocations.
+std::vector<ScreenLine> TitleScreenHelp() {
+  return {
+      {kHelpColumn, 23, "Press Enter to start."},
+      {kHelpColumn, 25, "While the ants live, any key pauses the run. Then:"},
+      {kHelpColumn, 26, "  w a d x   move the cursor up, left, right, down"},
+      {kHelpColumn, 27, "  i         describe the ant under the cursor"},
+      {kHelpColumn, 28, "  q         quit, with the listing of the survivors"},
+      {kHelpColumn, 29, "  other     go on with the run"},
+      {kHelpColumn, 31, "Ctrl-C stops the program at once."},
+  };
 }
 
 std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal,
@@ -277,6 +325,11 @@ std::string TerminalTypeProblem(const CommandLine& commandLine, const char* term
   return "tarvolin: the terminal (" + named +
          ") cannot show the screen, and the interactive run needs one that can; run it in "
          "another terminal, or without one as tarvolin --headless --turns N";
+}
+
+std::string FolderInUseProblem() {
+  return "tarvolin: another run is going on in this folder and writing its zazn.txt; wait for "
+         "it to end, or start this run in another folder";
 }
 
 }  // namespace driver

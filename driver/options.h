@@ -1,5 +1,6 @@
-// The command line: parsed into a value with no other effect, so main decides what to print
-// and how to exit, and tests can feed any argument list.
+// The command line, and what the program tells its user before a run: the help, the version,
+// how to play, and why a run cannot start. All of it is worked out with no other effect, so main
+// decides what to print and how to exit, and tests can feed any argument list.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ inline constexpr uint16_t kDefaultDelayMilliseconds = 750;
 inline constexpr uint16_t kLongestDelayMilliseconds = 60000;
 // The exit code of a run refused because of its command line or its terminal.
 inline constexpr int kUsageExitCode = 2;
+// The exit code of a run refused because another run is going on in its folder: a temporary
+// failure, as in sysexits.h, since the same command will work once that run is over.
+inline constexpr int kFolderInUseExitCode = 75;
 
 struct CommandLine {
   bool headless = false;
@@ -24,6 +28,8 @@ struct CommandLine {
   uint16_t delayMilliseconds = kDefaultDelayMilliseconds;
   std::optional<uint64_t> turnLimit;
   StopWhen stopWhen = StopWhen::Never;
+  // --no-panel: no side panel beside the screen in a wide terminal.
+  bool noPanel = false;
   // An experiment: one headless run per seed, each in a folder of its own under `out`.
   std::optional<std::vector<uint32_t>> seeds;
   std::string out;
@@ -42,17 +48,29 @@ struct CommandLine {
 
 struct ParsedCommandLine {
   CommandLine commandLine;
-  // Empty when the command line is good; otherwise one line for standard error, without the
-  // line end, naming the option at fault and pointing to --help.
+  // Empty when the command line is good; otherwise two lines for standard error, without the
+  // last line end: "tarvolin: " and what is wrong with which argument, then where to read more.
   std::string error;
 };
 
-// The arguments after the program's name. No arguments: the interactive program.
+// The arguments after the program's name. No arguments: the interactive program. A value is
+// the next argument or follows "=" in the same one; "--" ends the options.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 std::string HelpText();
 std::string VersionText();
+
+// One line of the title screen, at a 1-based column and row of the 80 x 50 screen.
+struct ScreenLine {
+  uint8_t column;
+  uint8_t row;
+  std::string_view text;
+};
+
+// How to play, in plain ASCII, for the title screen: the lines sit below the title
+// ("Tarvolin" at column 28, row 20) and leave it alone.
+std::vector<ScreenLine> TitleScreenHelp();
 
 // Empty when the run can go ahead; otherwise one line for standard error saying what is
 // wrong and what to do. An interactive run needs a terminal on standard input and output.
@@ -61,5 +79,8 @@ std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal
 // The same for the terminal's type, TERM (null when unset): unset, empty or "dumb", it takes no
 // escape sequences, so the interactive run cannot draw on it.
 std::string TerminalTypeProblem(const CommandLine& commandLine, const char* terminalType);
+
+// The line for standard error when another run holds the folder; it exits kFolderInUseExitCode.
+std::string FolderInUseProblem();
 
 }  // namespace driver

@@ -14,6 +14,17 @@ TEST(CommandLine, NoArgumentsIsTheInteractiveProgram) {
   EXPECT_EQ(parsed.commandLine.delayMilliseconds, 750);
   EXPECT_FALSE(parsed.commandLine.showHelp);
   EXPECT_FALSE(parsed.commandLine.showVersion);
+  EXPECT_FALSE(parsed.commandLine.noPanel);
+}
+
+TEST(CommandLine, NoPanelLeavesTheSidePanelOutOfAnyRun) {
+  for (std::vector<std::string_view> arguments : {std::vector<std::string_view>{"--no-panel"},
+                                                  {"--seed", "3", "--no-panel", "--delay", "9"},
+                                                  {"--headless", "--turns", "2", "--no-panel"}}) {
+    ParsedCommandLine parsed = ParseCommandLine(arguments);
+    EXPECT_EQ(parsed.error, "") << arguments.size();
+    EXPECT_TRUE(parsed.commandLine.noPanel) << arguments.size();
+  }
 }
 
 TEST(CommandLine, GoodOptionsAreTaken) {
@@ -36,6 +47,9 @@ TEST(CommandLine, GoodOptionsAreTaken) {
       {{"--headless", "--turns", "100"}, true, std::nullopt, 0, 100u},
       {{"--turns=5", "--headless", "--delay", "20"}, true, std::nullopt, 20, 5u},
       {{"--headless", "--seed", "007", "--turns", "3"}, true, 7u, 0, 3u},
+      {{"--"}, false, std::nullopt, 750, std::nullopt},
+      {{"--seed", "5", "--"}, false, 5u, 750, std::nullopt},
+      {{"--headless", "--turns", "2", "--"}, true, std::nullopt, 0, 2u},
   };
   for (const Case& c : cases) {
     ParsedCommandLine parsed = ParseCommandLine(c.arguments);
@@ -57,7 +71,14 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheFault) {
   const Case cases[] = {
       {{"--speed", "3"}, "unknown option '--speed'"},
       {{"-s"}, "unknown option '-s'"},
+      {{"-hV"}, "unknown option '-hV'"},
+      {{"-h=1"}, "unknown option '-h=1'"},
       {{"mapa.txt"}, "unexpected argument 'mapa.txt'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--", "--seed", "1"}, "unexpected argument '--seed'"},
+      {{"--", "--"}, "unexpected argument '--'"},
+      {{"--seed", "1", "--", "--help"}, "unexpected argument '--help'"},
+      {{"--seed", "--"}, "--seed needs a whole number from 0 to 4294967295, not '--'"},
       {{"--seed"}, "--seed needs a value"},
       {{"--seed", "abc"}, "--seed needs a whole number from 0 to 4294967295, not 'abc'"},
       {{"--seed", "4294967296"}, "not '4294967296'"},
@@ -74,39 +95,78 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheFault) {
       {{"--delay", "1", "--delay", "1"}, "--delay is given twice"},
       {{"--headless", "--headless", "--turns", "1"}, "--headless is given twice"},
       {{"--headless=yes", "--turns", "1"}, "--headless takes no value"},
+      {{"--no-panel", "--no-panel"}, "--no-panel is given twice"},
+      {{"--no-panel=1"}, "--no-panel takes no value"},
       {{"--headless"}, "--headless needs --turns N"},
       {{"--headless", "--delay", "5"}, "--headless needs --turns N"},
+      {{"-h", "--help"}, "--help is given twice"},
+      {{"--version", "-V"}, "-V is given twice"},
   };
   for (const Case& c : cases) {
     ParsedCommandLine parsed = ParseCommandLine(c.arguments);
     std::string shown;
     for (std::string_view argument : c.arguments) shown += std::string(argument) + " ";
-    EXPECT_NE(parsed.error.find(c.named), std::string::npos) << shown << "-> " << parsed.error;
-    EXPECT_TRUE(parsed.error.starts_with("tarvolin: ")) << shown;
-    EXPECT_TRUE(parsed.error.ends_with("(see tarvolin --help)")) << shown;
-    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << shown;
+    std::size_t lineEnd = parsed.error.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << shown << "-> " << parsed.error;
+    std::string_view message = std::string_view(parsed.error).substr(0, lineEnd);
+    EXPECT_NE(message.find(c.named), std::string::npos) << shown << "-> " << parsed.error;
+    EXPECT_TRUE(message.starts_with("tarvolin: ")) << shown;
+    EXPECT_EQ(parsed.error.substr(lineEnd + 1), "Try 'tarvolin --help'.") << shown;
   }
 }
 
 TEST(CommandLine, HelpAndVersionAreRequestsNotRuns) {
-  ParsedCommandLine help = ParseCommandLine({"--help"});
-  EXPECT_EQ(help.error, "");
-  EXPECT_TRUE(help.commandLine.showHelp);
-  ParsedCommandLine version = ParseCommandLine({"--version"});
-  EXPECT_TRUE(version.commandLine.showVersion);
+  for (std::string_view option : {"--help", "-h"}) {
+    ParsedCommandLine help = ParseCommandLine({option});
+    EXPECT_EQ(help.error, "") << option;
+    EXPECT_TRUE(help.commandLine.showHelp) << option;
+    EXPECT_FALSE(help.commandLine.showVersion) << option;
+  }
+  for (std::string_view option : {"--version", "-V"}) {
+    ParsedCommandLine version = ParseCommandLine({option});
+    EXPECT_EQ(version.error, "") << option;
+    EXPECT_TRUE(version.commandLine.showVersion) << option;
+    EXPECT_FALSE(version.commandLine.showHelp) << option;
+  }
   ParsedCommandLine helpHeadless = ParseCommandLine({"--headless", "--help"});
   EXPECT_EQ(helpHeadless.error, "") << "asking for help needs no --turns";
   ParsedCommandLine helpWithJunk = ParseCommandLine({"--help", "--bogus"});
   EXPECT_NE(helpWithJunk.error, "");
 }
 
-TEST(CommandLine, HelpTextNamesEveryOption) {
+TEST(CommandLine, HelpTextNamesEveryOptionAndKey) {
   std::string help = HelpText();
-  for (std::string_view option :
-       {"--seed N", "--delay MS", "--turns N", "--headless", "--help", "--version"}) {
+  for (std::string_view option : {"--seed N", "--delay MS", "--turns N", "--headless", "--no-panel",
+                                  "-h, --help", "-V, --version", "--option=VALUE", "-- ends"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+  for (std::string_view key :
+       {"Enter ", "any key ", "w a d x ", "i ", "q ", "any other key ", "Ctrl-C "}) {
+    EXPECT_NE(help.find("\n  " + std::string(key)), std::string::npos) << key;
+  }
+  for (std::size_t start = 0, end; (end = help.find('\n', start)) != help.npos; start = end + 1) {
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  }
   EXPECT_TRUE(VersionText().starts_with("tarvolin "));
+}
+
+TEST(TitleScreen, HowToPlayFitsBelowTheTitleInPlainText) {
+  std::string all;
+  uint8_t previousRow = 20;
+  for (const ScreenLine& line : TitleScreenHelp()) {
+    EXPECT_GT(line.row, previousRow) << line.text << ": rows go down, below the title's";
+    EXPECT_LE(line.row, 50) << line.text;
+    EXPECT_GE(line.column, 1) << line.text;
+    EXPECT_LE(line.column - 1 + line.text.size(), 80u) << line.text;
+    for (char character : line.text) {
+      EXPECT_TRUE(character >= ' ' && character <= '~') << line.text;
+    }
+    previousRow = line.row;
+    all += std::string(line.text) + "\n";
+  }
+  for (std::string_view named : {"Enter", "any key", "w a d x", "  i ", "  q ", "Ctrl-C"}) {
+    EXPECT_NE(all.find(named), std::string::npos) << named;
+  }
 }
 
 TEST(CommandLine, ArgvSkipsTheProgramName) {

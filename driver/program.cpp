@@ -26,6 +26,12 @@ void ShowTitle() {
   console::ClearScreen();
   console::PlaceCursor(28, 20);
   console::WriteText("Tarvolin");
+  for (const ScreenLine& line : TitleScreenHelp()) {
+    console::PlaceCursor(line.column, line.row);
+    console::WriteText(line.text);
+  }
+  // Enter is echoed right after the title, as before the help was shown.
+  console::PlaceCursor(36, 20);
   console::WaitForEnter();
 }
 
@@ -46,13 +52,33 @@ void PrintListing(const ants::Population& population) {
   }
 }
 
-[[noreturn]] void RunInteractive(Simulation& simulation) {
+// "tarvolin: 120 turns, 4 red and 7 blue ants survive": what a person watching wants to keep
+// of the run once its screen is gone.
+std::string OutcomeLine(const Simulation& simulation) {
+  uint32_t survivors[3] = {0, 0, 0};
+  simulation.World().population.ForEach([&](const ants::Ant& ant) {
+    if (ant.energy > 0) ++survivors[ant.species];
+  });
+  return "tarvolin: " + std::to_string(simulation.TurnsRun()) + " turns, " +
+         std::to_string(survivors[1]) + " red and " + std::to_string(survivors[2]) +
+         " blue ants survive";
+}
+
+[[noreturn]] void RunInteractive(Simulation& simulation, const CommandLine& commandLine) {
   ScreenPainter painter;
   ShowTitle();
   simulation.Start(&painter);
   RedrawWorld(simulation.World().grid);
-  MainLoop(simulation);
+  StatusDisplay status(simulation, !commandLine.noPanel);
+  uint16_t delay = commandLine.delayMilliseconds;
+  simulation.SetPause([&status, delay] {
+    status.ShowTurn();
+    console::Pause(delay);
+  });
+  MainLoop(simulation, &status);
+  status.ShowEnded();
   simulation.CloseLog();
+  console::AnnounceOutcome(OutcomeLine(simulation));
   ShowListing(simulation.World().population);
   console::WaitForEnter();
   simulation.World().population.Release();
@@ -60,7 +86,8 @@ void PrintListing(const ants::Population& population) {
   console::ExitProgram(0);
 }
 
-[[noreturn]] void RunHeadless(Simulation& simulation) {
+[[noreturn]] void RunHeadless(Simulation& simulation, uint16_t delay) {
+  simulation.SetPause([delay] { console::Pause(delay); });
   simulation.Start();
   MainLoop(simulation);
   simulation.CloseLog();
@@ -71,9 +98,10 @@ void PrintListing(const ants::Population& population) {
 
 }  // namespace
 
-void MainLoop(Simulation& simulation) {
+void MainLoop(Simulation& simulation, StatusDisplay* status) {
   while (!simulation.Finished()) {
     if (console::KeyWaiting()) {
+      if (status != nullptr) status->ShowPaused();
       char key = InspectMode(simulation.World().grid);
       RedrawWorld(simulation.World().grid);
       console::RepaintWholeScreen();
@@ -94,10 +122,8 @@ void RunProgram(const CommandLine& commandLine) {
   uint32_t seed = commandLine.seed ? *commandLine.seed : ClockSeed();
   console::AnnounceSeed(seed);
   Simulation simulation({seed, commandLine.turnLimit, RunFiles{}, commandLine.stopWhen});
-  uint16_t delay = commandLine.delayMilliseconds;
-  simulation.SetPause([delay] { console::Pause(delay); });
-  if (commandLine.headless) RunHeadless(simulation);
-  RunInteractive(simulation);
+  if (commandLine.headless) RunHeadless(simulation, commandLine.delayMilliseconds);
+  RunInteractive(simulation, commandLine);
 }
 
 }  // namespace driver

@@ -4,12 +4,14 @@
 
 #include "driver/options.h"
 #include "driver/simulation.h"
+#include "driver/status_panel.h"
 
 namespace driver {
 
 // Turns until the turn limit or the early stop; a key pauses the run into inspect mode, from which
-// 'q' ends it. Without a terminal no key ever waits.
-void MainLoop(Simulation& simulation);
+// 'q' ends it. Without a terminal no key ever waits. `status`, if any, shows the run paused while
+// inspect mode lasts.
+void MainLoop(Simulation& simulation, StatusDisplay* status = nullptr);
 
 // Runs the program as the command line asks for, and ends the process.
 [[noreturn]] void RunProgram(const CommandLine& commandLine);

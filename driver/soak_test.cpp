@@ -113,7 +113,7 @@ std::optional<std::string> CarriageReturnsOnly(std::mt19937& random) {
   return RandomMapText(random, kCrowded, false, "\r");
 }
 
-// A lone line feed is an ordinary character, so the whole file is one line: only row 1 is laid.
+// Lines ending with a lone line feed, as a Unix editor writes them.
 std::optional<std::string> LineFeedsOnly(std::mt19937& random) {
   return RandomMapText(random, kCrowded, false, "\n");
 }

@@ -23,17 +23,20 @@ constexpr char kLineFeed = '\n';
 }
 
 // The lines of the text as the map format defines them, worked out independently of the reader:
-// byte 26 ends the text, a CR ends a line and takes one LF right after it along, a lone LF is an
-// ordinary character, and only the first 255 characters of a line are kept.
+// byte 26 ends the text, a CR ends a line and takes one LF right after it along, a lone LF ends
+// a line too, and only the first 255 characters of a line are kept.
 std::vector<std::string> ExpectedLines(std::string_view bytes) {
   std::string_view text = bytes.substr(0, bytes.find(kEndOfTextMark));
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = std::min(text.find(kCarriageReturn, start), text.size());
+    std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
     lines.emplace_back(text.substr(start, std::min(end - start, kLongestLine)));
     start = end + 1;
-    if (start < text.size() && text[start] == kLineFeed) ++start;
+    if (end < text.size() && text[end] == kCarriageReturn && start < text.size() &&
+        text[start] == kLineFeed) {
+      ++start;
+    }
   }
   return lines;
 }

@@ -1,52 +1,75 @@
 #!/usr/bin/env bash
-# Builds the map reader's fuzz target with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) from the sources, replays every input in fuzz/regressions/, then
-# fuzzes for the given number of seconds from the seed corpus in fuzz/corpus/.
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
+# from the sources, then for each target replays every input in fuzz/regressions/TARGET/ and
+# fuzzes for the given number of seconds from its seed corpus:
+#   map_reader_fuzz  the map file's readers, seeds in fuzz/corpus/
+#   log_reader_fuzz  the turn log's reader, seeds in fuzz/log_corpus/
 #
-#   fuzz/run_fuzz.sh [SECONDS]          default 60
+#   fuzz/run_fuzz.sh [SECONDS]          default 60, for each target
 #
-# The build and the inputs the fuzzer finds go to $TARVOLIN_FUZZ_DIR (default build/fuzz), so
-# the seed corpus in the repository is only read. An input that crashes, hangs or trips a
-# sanitizer is left there as crash-*, timeout-* or leak-*; once it is understood it belongs in
-# fuzz/regressions/, so that every later run replays it.
+# The builds and the inputs the fuzzer finds go to $TARVOLIN_FUZZ_DIR (default build/fuzz), so
+# the seed corpora in the repository are only read. An input that crashes, hangs or trips a
+# sanitizer is left there as TARGET-crash-*, -timeout-* or -leak-*; once it is understood it
+# belongs in fuzz/regressions/TARGET/, so that every later run replays it.
 set -euo pipefail
 
 seconds="${1:-60}"
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 work="${TARVOLIN_FUZZ_DIR:-$repo/build/fuzz}"
-target="$work/map_reader_fuzz"
 compiler="${CLANGXX:-clang++}"
-
-mkdir -p "$work/objects" "$work/corpus"
-
-sources=("$repo/fuzz/map_reader_fuzz.cpp")
-for source in "$repo"/console/*.cpp "$repo"/world/*.cpp; do
-  [[ "$source" == *_test.cpp ]] || sources+=("$source")
-done
 
 flags=(-std=c++20 -g -O1 -I"$repo" -fno-omit-frame-pointer
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 
-# The objects compile in parallel; the fuzzer's own main is linked in only at the end.
-rm -f "$work"/objects/*.o
-compiles=()
-for source in "${sources[@]}"; do
-  object="$work/objects/$(basename "$(dirname "$source")")_$(basename "$source" .cpp).o"
-  "$compiler" "${flags[@]/fuzzer,/fuzzer-no-link,}" -c "$source" -o "$object" &
-  compiles+=($!)
-done
-for compile in "${compiles[@]}"; do wait "$compile"; done
-"$compiler" "${flags[@]}" "$work"/objects/*.o -o "$target"
+# The library sources of the given folders, without their tests and programs.
+sources_of() {
+  local folder source
+  for folder in "$@"; do
+    for source in "$repo/$folder"/*.cpp; do
+      [[ "$source" == *_test.cpp || "$source" == */main.cpp ]] || echo "$source"
+    done
+  done
+}
 
-options=(-timeout=10 -rss_limit_mb=2048 -max_len=40000 -dict="$repo/fuzz/map.dict"
-         -artifact_prefix="$work/")
+# build TARGET SOURCE...: the objects compile in parallel; the fuzzer's own main is linked in
+# only at the end.
+build() {
+  local target="$1" source object compile
+  shift
+  local objects="$work/objects/$target"
+  mkdir -p "$objects"
+  rm -f "$objects"/*.o
+  local compiles=()
+  for source in "$@"; do
+    object="$objects/$(basename "$(dirname "$source")")_$(basename "$source" .cpp).o"
+    "$compiler" "${flags[@]/fuzzer,/fuzzer-no-link,}" -c "$source" -o "$object" &
+    compiles+=($!)
+  done
+  for compile in "${compiles[@]}"; do wait "$compile"; done
+  "$compiler" "${flags[@]}" "$objects"/*.o -o "$work/$target"
+}
 
-regressions=("$repo"/fuzz/regressions/*)
-if [[ -e "${regressions[0]}" ]]; then
-  echo "Replaying ${#regressions[@]} regression inputs"
-  "$target" "${options[@]}" "${regressions[@]}"
-fi
+# fuzz TARGET DICTIONARY SEED_CORPUS
+fuzz() {
+  local target="$1" dictionary="$2" seeds="$3"
+  local options=(-timeout=10 -rss_limit_mb=2048 -max_len=40000 -dict="$dictionary"
+                 -artifact_prefix="$work/$target-")
+  local regressions=("$repo/fuzz/regressions/$target"/*)
+  if [[ -e "${regressions[0]}" ]]; then
+    echo "$target: replaying ${#regressions[@]} regression inputs"
+    "$work/$target" "${options[@]}" "${regressions[@]}"
+  fi
+  echo "$target: fuzzing for $seconds seconds"
+  mkdir -p "$work/corpus/$target"
+  "$work/$target" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    "$work/corpus/$target" "$seeds"
+}
 
-echo "Fuzzing for $seconds seconds"
-"$target" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-  "$work/corpus" "$repo/fuzz/corpus"
+mkdir -p "$work"
+mapfile -t map_sources < <(sources_of console world)
+log_sources=("$repo"/stats/{log_reader,log_record,turn_stats,csv}.cpp)
+build map_reader_fuzz "$repo/fuzz/map_reader_fuzz.cpp" "${map_sources[@]}"
+build log_reader_fuzz "$repo/fuzz/log_reader_fuzz.cpp" "${log_sources[@]}"
+
+fuzz map_reader_fuzz "$repo/fuzz/map.dict" "$repo/fuzz/corpus"
+fuzz log_reader_fuzz "$repo/fuzz/log.dict" "$repo/fuzz/log_corpus"

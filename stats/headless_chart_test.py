@@ -5,16 +5,16 @@ Usage: headless_chart_test.py TARVOLIN TARVOLIN_STATS SCRATCH_FOLDER
 
 Runs 2000 turns of the simulation in the scratch folder, turns its log into a table and an
 SVG chart, renders the chart to PNG with rsvg-convert, and looks for red and blue pixels
-across the plot area. Only the standard library is used: the PNG is decoded with zlib.
+across the plot area. Only the standard library is used: png_pixels decodes the PNG with zlib.
 """
 
 import csv
 import shutil
-import struct
 import subprocess
 import sys
-import zlib
 from pathlib import Path
+
+from png_pixels import decode_png
 
 TURNS = 2000
 # The plot area of the chart, in pixels of the 960 x 560 picture.
@@ -34,64 +34,6 @@ def run(command, folder, **options):
     if result.returncode != 0:
         fail(f"{command[0]} exited with {result.returncode}: {result.stderr.decode(errors='replace')}")
     return result
-
-
-def png_chunks(data):
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        fail("not a PNG file")
-    at = 8
-    while at < len(data):
-        (length,) = struct.unpack(">I", data[at : at + 4])
-        kind = data[at + 4 : at + 8]
-        yield kind, data[at + 8 : at + 8 + length]
-        at += 12 + length
-
-
-def paeth(left, up, up_left):
-    estimate = left + up - up_left
-    distances = (abs(estimate - left), abs(estimate - up), abs(estimate - up_left))
-    if distances[0] <= distances[1] and distances[0] <= distances[2]:
-        return left
-    return up if distances[1] <= distances[2] else up_left
-
-
-def unfilter_row(kind, row, previous, step):
-    out = bytearray(row)
-    for i in range(len(out)):
-        left = out[i - step] if i >= step else 0
-        up = previous[i]
-        up_left = previous[i - step] if i >= step else 0
-        if kind == 1:
-            out[i] = (out[i] + left) & 0xFF
-        elif kind == 2:
-            out[i] = (out[i] + up) & 0xFF
-        elif kind == 3:
-            out[i] = (out[i] + (left + up) // 2) & 0xFF
-        elif kind == 4:
-            out[i] = (out[i] + paeth(left, up, up_left)) & 0xFF
-    return out
-
-
-def decode_png(path):
-    """Returns (width, height, rows), each row a list of (r, g, b) tuples."""
-    header, compressed = None, b""
-    for kind, body in png_chunks(path.read_bytes()):
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            compressed += body
-    width, height, depth, colour, _, _, interlace = header
-    channels = {2: 3, 6: 4}.get(colour)
-    if depth != 8 or channels is None or interlace != 0:
-        fail(f"unexpected PNG layout: depth {depth}, colour type {colour}, interlace {interlace}")
-    raw = zlib.decompress(compressed)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        previous = unfilter_row(raw[start], raw[start + 1 : start + 1 + stride], previous, channels)
-        rows.append([tuple(previous[x : x + 3]) for x in range(0, stride, channels)])
-    return width, height, rows
 
 
 def is_red(pixel):

@@ -70,6 +70,9 @@ LogEvent LogReader::Next(LogRecord& record) {
     if (found != nullptr) {
       const std::size_t lineLength =
           static_cast<std::size_t>(static_cast<const char*>(found) - start);
+      // The same limit as for a line whose end is not in the buffer yet, so that where the
+      // reads happen to end never changes the verdict.
+      if (lineLength > kMaxLineLength + 1) return FailTooLong();
       lineStart_ += lineLength + 1;
       if (lineLength == 0 || start[lineLength - 1] != '\r') {
         return Fail("line does not end with carriage return and line feed");
@@ -84,9 +87,7 @@ LogEvent LogReader::Next(LogRecord& record) {
       ++lineNumber_;
       return event;
     }
-    if (length > kMaxLineLength + 1) {
-      return Fail("line longer than " + std::to_string(kMaxLineLength) + " characters");
-    }
+    if (length > kMaxLineLength + 1) return FailTooLong();
     if (atFileEnd_) return TakeLastLine({start, length}, record);
     if (!Refill()) return *final_;
   }
@@ -142,6 +143,10 @@ LogEvent LogReader::Fail(std::string_view what) {
   error_ = path_ + ":" + std::to_string(lineNumber_) + ": " + std::string(what);
   final_ = LogEvent::kFault;
   return LogEvent::kFault;
+}
+
+LogEvent LogReader::FailTooLong() {
+  return Fail("line longer than " + std::to_string(kMaxLineLength) + " characters");
 }
 
 LogEvent LogReader::FailRecord(const RecordFault& fault) {

@@ -29,7 +29,9 @@ class LogSource {
 // The file may still be growing: a line cut short at the end is taken for a write in progress.
 class LogReader {
  public:
-  static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+  // Small enough that a block is still in the processor's cache when it is parsed right after
+  // the copy from the file.
+  static constexpr std::size_t kDefaultBlockSize = std::size_t{64} << 10;
   // The simulation's text lines hold at most 255 characters before the line end, so a longer
   // line is a fault; this bounds what the reader carries from one block to the next.
   static constexpr std::size_t kMaxLineLength = 255;
@@ -57,6 +59,7 @@ class LogReader {
   LogEvent TakeLastLine(std::string_view line, LogRecord& record);
   LogEvent Fail(std::string_view what);
   LogEvent FailRecord(const RecordFault& fault);
+  LogEvent FailTooLong();
 
   std::string path_;
   std::unique_ptr<LogSource> source_;

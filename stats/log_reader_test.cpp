@@ -83,6 +83,7 @@ void ExpectSameForAnySplit(const std::string& log, const std::string& events,
 
 const std::string kRed = RecordLine({.species = 1});
 const std::string kBlue = RecordLine({.species = 2, .age = 1});
+const std::string kBare = kRed.substr(0, kRed.size() - 2);  // without its line end
 
 TEST(LogReader, GivesRecordsAndTurnEndsForAnyBlockSize) {
   const std::string log =
@@ -156,6 +157,11 @@ TEST(LogReader, StopsAtABadLineNamingFileAndLine) {
       {"a longer separator", kRed + "\r\n" + separator + "-\r\n", "r!",
        "3: expected the turn separator after the empty line"},
       {"an endless line", turn + std::string(300, 'x'), "r|!",
+       "4: line longer than 255 characters"},
+      {"a long line with its line end", turn + kBare.substr(0, 60) + std::string(200, 'x') + "\r\n",
+       "r|!", "4: line longer than 255 characters"},
+      {"records run together by carriage returns",
+       turn + kBare + "\r" + kBare + "\r" + kBare + "\r\n" + kRed, "r|!",
        "4: line longer than 255 characters"},
       {"a last line that cannot start a record", turn + "hello", "r|!",
        "4: not a log record: expected \"druh: \" at column 1"},

@@ -9,13 +9,18 @@ namespace {
 // step handed nullptr passes it on, so the steps read as one straight sequence. Positions are
 // passed by value rather than kept in a shared cursor, so that storing a field (a byte, which
 // may alias anything) does not force them back to memory.
+//
+// The steps are inlined whatever the compiler would choose: a record takes a dozen of them, and
+// calling each one cost a fifth of the time spent reading a log.
 struct Line {
   const char* begin;
   const char* end;
   RecordFault* fault;
 };
 
-const char* Fail(const Line& line, const char* at, const char* expected) {
+// Off the path of a good line, which is the path that counts.
+[[gnu::noinline, gnu::cold]] const char* Fail(const Line& line, const char* at,
+                                              const char* expected) {
   line.fault->expected = expected;
   line.fault->column = static_cast<std::size_t>(at - line.begin) + 1;
   return nullptr;
@@ -29,8 +34,9 @@ bool IsDigit(char c) {
 // mismatch the fault points at the first wrong byte: a line cut inside a label fails just past
 // its end.
 template <std::size_t kSize>
-const char* ExpectText(const Line& line, const char* at, const char (&text)[kSize],
-                       const char* quoted) {
+[[gnu::always_inline]] inline const char* ExpectText(const Line& line, const char* at,
+                                                     const char (&text)[kSize],
+                                                     const char* quoted) {
   constexpr std::size_t kLength = kSize - 1;
   if (at == nullptr) return nullptr;
   if (static_cast<std::size_t>(line.end - at) >= kLength && std::memcmp(at, text, kLength) == 0) {
@@ -41,7 +47,8 @@ const char* ExpectText(const Line& line, const char* at, const char (&text)[kSiz
 }
 
 // A decimal 0..255 without leading zeros: "0", or one to three digits not starting with 0.
-const char* ExpectNumber(const Line& line, const char* at, std::uint8_t& value) {
+[[gnu::always_inline]] inline const char* ExpectNumber(const Line& line, const char* at,
+                                                       std::uint8_t& value) {
   if (at == nullptr) return nullptr;
   const char* start = at;
   if (at == line.end || !IsDigit(*at)) return Fail(line, at, "a number");
@@ -59,14 +66,17 @@ const char* ExpectNumber(const Line& line, const char* at, std::uint8_t& value) 
   return at;
 }
 
-const char* ExpectNumberWithin(const Line& line, const char* at, unsigned low, unsigned high,
-                               const char* expected, std::uint8_t& value) {
+[[gnu::always_inline]] inline const char* ExpectNumberWithin(const Line& line, const char* at,
+                                                             unsigned low, unsigned high,
+                                                             const char* expected,
+                                                             std::uint8_t& value) {
   const char* after = ExpectNumber(line, at, value);
   if (after != nullptr && (value < low || value > high)) return Fail(line, at, expected);
   return after;
 }
 
-const char* ExpectMarks(const Line& line, const char* at, std::array<std::uint8_t, 8>& marks) {
+[[gnu::always_inline]] inline const char* ExpectMarks(const Line& line, const char* at,
+                                                      std::array<std::uint8_t, 8>& marks) {
   if (at == nullptr) return nullptr;
   for (std::uint8_t& mark : marks) {
     if (at == line.end || *at < '0' || *at > '3') return Fail(line, at, "a mark digit from 0 to 3");

@@ -137,11 +137,11 @@ complete turn of each log, the logs one after another:
   run                     the log, as named on the command line
   turn                    the turn's number, from 1
   living_1, living_2      living ants of species 1 (red) and species 2 (blue)
-  newborn_1, newborn_2    ants in their first turn (records marked "NOVOROZENY-")
+  newborn_1, newborn_2    ants in their first turn (marked "NOVOROZENY-")
   ready_females_1, _2     females ready to mate
   pregnant_females_1, _2  pregnant females
-  mean_energy_1, _2       mean energy, two decimals; empty when the species has no ants
-  mean_age_1, _2          mean age, two decimals; empty when the species has no ants
+  mean_energy_1, _2       mean energy, two decimals; empty without ants
+  mean_age_1, _2          mean age, two decimals; empty without ants
 
 With --summary the table has one row per log instead, with the columns of an
 experiment's summary.csv after the run:
@@ -150,21 +150,21 @@ experiment's summary.csv after the run:
   turns                   complete turns
   living_1, living_2      living ants in the last turn
   peak_1, peak_2          the most living ants in one turn
-  births_1, births_2      newborns from turn 2 on (those of turn 1 are the map's ants)
-  last_turn_1, _2         the last turn with a living ant of the species; empty when
-                          it lives in the last turn, 0 when it never lived
-  outcome                 1, 2, both or none: the species living in the last turn
+  births_1, births_2      newborns from turn 2 on (turn 1 holds the map's ants)
+  last_turn_1, _2         the last turn with a living ant of the species; empty
+                          when it lives in the last turn, 0 when it never lived
+  outcome                 1, 2, both or none: the species living at the end
 
 Options:
   --summary      one row per log, as above
   --svg FILE     also write a chart to FILE (SVG), only when every log was read
                  without fault: of one log, both populations over the turns; of
-                 several, each species' median over the runs with a band from the
-                 10th to the 90th percentile, and the share of runs in which it
-                 still lives
+                 several, each species' median over the runs with a band from
+                 the 10th to the 90th percentile, and the share of runs in which
+                 it still lives
   --from T       the chart starts at turn T (default 1)
-  --to T         the chart ends at turn T (default: a little after the last turn
-                 with a living ant in any log)
+  --to T         the chart ends at turn T (default: a little after the last
+                 turn with a living ant in any log)
   --jobs J       read up to J logs at once (default: one per processor)
   -h, --help     show this text
   -V, --version  show the version
@@ -175,9 +175,9 @@ to a new file beside FILE and renamed onto it: FILE is replaced whole or not at
 all. A FILE that is not a regular file (a link, folder, device or pipe), or
 that is one of the logs, is refused.
 
-A log may be read while the simulation is still writing it: a last turn that has
-no separator yet is left out. A line that does not belong in a turn log stops the
-program with its file name and line number; the rows before it stand.
+A log may be read while the simulation is still writing it: a last turn that
+has no separator yet is left out. A line that does not belong in a turn log
+stops the program with its file name and line number; the rows before it stand.
 
 Exit codes: 0 done; 1 a log cannot be read or holds a bad line, or an output
 cannot be written; 2 bad command line or chart file refused.

@@ -119,8 +119,7 @@ TEST(Options, RefusesWhatItDoesNotKnowOrCannotUse) {
 TEST(Options, UsageNamesEveryOptionAndColumn) {
   for (const std::string_view piece :
        {"--summary", "--svg FILE", "--from T", "--to T", "--jobs J", "-h, --help", "-V, --version",
-        "--svg=FILE", "empty when the species has no ants", "last_turn_1", "outcome",
-        "\"-\" for standard"}) {
+        "--svg=FILE", "empty without ants", "last_turn_1", "outcome", "\"-\" for standard"}) {
     EXPECT_NE(UsageText().find(piece), std::string_view::npos) << piece;
   }
 }

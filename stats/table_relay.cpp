@@ -40,7 +40,7 @@ bool TableRelay::Receive(std::size_t log, std::string& text) {
   writer_.wait(lock, [&] { return entry.finished || !entry.pieces.empty(); });
   if (entry.pieces.empty()) return false;
   text = std::move(entry.pieces.front());
-  entry.pieces.pop_front();
+  entry.pieces.erase(entry.pieces.begin());
   readers_.notify_all();
   return true;
 }

@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,7 +33,7 @@ class TableRelay {
 
  private:
   struct Log {
-    std::deque<std::string> pieces;
+    std::vector<std::string> pieces;  // a vector takes no memory while it is empty
     bool finished = false;
   };
 

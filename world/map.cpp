@@ -37,10 +37,10 @@ void MapReader::ReadByte(char byte) {
   }
   if (byte == kEndOfTextMark) {
     ended_ = true;
-  } else if (byte == kCarriageReturn) {
+  } else if (byte == kCarriageReturn || byte == kLineFeed) {
     ++row_;
     column_ = 0;
-    afterCarriageReturn_ = true;
+    afterCarriageReturn_ = byte == kCarriageReturn;
   } else if (column_ < kColumns) {
     cells_[column_++][row_] = MapCharacterCode(byte);
   }

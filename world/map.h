@@ -25,7 +25,7 @@ constexpr CellCode MapCharacterCode(char character) {
 
 // Reads the map text as it comes, in pieces of any size. Line n of the text is row n of the map,
 // character n of a line its column n. A line ends at a CR, which takes one LF right after it
-// along (a lone LF is an ordinary character); characters past the 79th are ignored; byte 26
+// along, or at a lone LF, as a Unix editor ends it; characters past the 79th are ignored; byte 26
 // ends the text. Cells past the end of a short line, and rows past the end of the text, are empty.
 class MapReader {
  public:

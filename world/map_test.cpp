@@ -33,8 +33,10 @@ TEST(ParseMap, FollowsTheLineRules) {
   const Case cases[] = {
       {"CR LF", "zj\r\nxz\r\n", {"zj..", "xz..", "...."}},
       {"CR only", "zj\rxz\r", {"zj..", "xz..", "...."}},
-      {"a lone LF is an ordinary, empty character", "z\nj\r\nx", {"z.j.", "x...", "...."}},
-      {"LF CR", "z\n\rj", {"z...", "j...", "...."}},
+      {"LF only, as a Unix editor writes it", "zj\nxz\n", {"zj..", "xz..", "...."}},
+      {"a lone LF ends a line amid CR LF ones", "z\nj\r\nx", {"z...", "j...", "x..."}},
+      {"LF CR is two line ends", "z\n\rj", {"z...", "....", "j..."}},
+      {"CR LF LF is two line ends", "z\r\n\nj", {"z...", "....", "j..."}},
       {"empty lines", "\r\n\r\nz\r\n", {"....", "....", "z..."}},
       {"odd characters read as empty", "mzjx.MZ# 9?\r\n", {"mzjx", "....", "...."}},
       {"byte 26 ends the text",

@@ -34,6 +34,17 @@ SKIPPED = 77
 HEADLESS_TIMEOUT = 120
 SEPARATOR = SEPARATOR_LINE
 TITLE, TITLE_COLUMN, TITLE_ROW = "Tarvolin", 28, 20
+# How to play, under the title from column 15, by row.
+HOW_TO_PLAY_COLUMN = 15
+HOW_TO_PLAY = {
+    23: "Press Enter to start.",
+    25: "While the ants live, any key pauses the run. Then:",
+    26: "  w a d x   move the cursor up, left, right, down",
+    27: "  i         describe the ant under the cursor",
+    28: "  q         quit, with the listing of the survivors",
+    29: "  other     go on with the run",
+    31: "Ctrl-C stops the program at once.",
+}
 PROMPT, PROMPT_COLUMN, PROMPT_ROW = "-> Quit(q)? <-", 35, 49
 PROMPT_CELLS = {(column, PROMPT_ROW) for column in range(PROMPT_COLUMN, PROMPT_COLUMN + 14)}
 CURSOR_START = (49, 49)
@@ -148,6 +159,8 @@ class Run:
         screen = wait_for(title, "the title", session=self.session)
         for row in range(1, ROWS + 1):
             expected = " " * (TITLE_COLUMN - 1) + TITLE if row == TITLE_ROW else ""
+            if row in HOW_TO_PLAY:
+                expected = " " * (HOW_TO_PLAY_COLUMN - 1) + HOW_TO_PLAY[row]
             check(screen.text(row).rstrip() == expected, "row %d beside the title: %r" % (
                 row, screen.text(row)))
         colours = {screen.cell(TITLE_COLUMN + index, TITLE_ROW).colour
@@ -351,7 +364,16 @@ def test_journey(program, scratch):
         record = info.group(0).replace("  odstup:", " odstup:")
         check(record.encode("ascii") + b"\r\n" in log, "no log record %r" % record)
         run.finish()
-        check("tarvolin: seed %d" % seed in run.session.joined_text(), "no seed line")
+        after = run.session.joined_text()
+        check("tarvolin: seed %d" % seed in after, "no seed line")
+        # What the run came to stays on the terminal beside the seed: its turns, and the
+        # living ants of the listing by species.
+        living = [line for line in reference_listing if not line.endswith("energie: 0")]
+        outcome = "tarvolin: %d turns, %d red and %d blue ants survive" % (
+            turns_in(log), sum(" 1 " in line[:9] for line in living),
+            sum(" 2 " in line[:9] for line in living))
+        check(outcome in after,
+              "no line %r after the run: %r" % (outcome, after[-300:]))
 
 
 def test_break(program, scratch):

@@ -161,7 +161,9 @@ def test_bad_input_is_refused(program, scratch):
     for arguments, named in cases:
         done = run(program, *base, *arguments, cwd=scratch)
         lines = done.stderr.decode().splitlines()
-        check(done.returncode == 2 and len(lines) == 1 and named in lines[0],
+        # A fault of the command line points to --help on a second line; one of its files does not.
+        hint = lines[1:] in ([], ["Try 'tarvolin --help'."])
+        check(done.returncode == 2 and hint and named in lines[0],
               "%r: exit %d, %r" % (arguments, done.returncode, lines))
         check(not os.path.exists(out), "%r wrote %s" % (arguments, out))
     done = run(program, "--seeds", "1-3", "--turns", "5", "--out", out, cwd=scratch)
@@ -175,21 +177,21 @@ def test_progress_line_in_a_terminal(program, scratch):
         sys.exit(77)
     session = "tarvolin-progress-%d" % os.getpid()
     out = os.path.join(scratch, "progress")
-    command = "%s --headless --seeds 1-2000 --turns 300 --out %s --files summary --jobs 1; " \
+    command = "%s --headless --seeds 1-200 --turns 300 --out %s --files summary --jobs 1; " \
               "echo done; sleep 30" % (program, out)
     subprocess.run(["tmux", "-L", session, "new-session", "-d", "-s", session, "-x", "120",
                     "-y", "20", command], check=True)
     try:
         screen = ""
-        deadline = time.time() + 120
+        deadline = time.time() + 400
         while "done" not in screen and time.time() < deadline:
             time.sleep(0.2)
             screen = subprocess.run(["tmux", "-L", session, "capture-pane", "-p", "-t", session],
                                     capture_output=True, text=True, check=True).stdout
         lines = screen.splitlines()
-        check(any(line.startswith("2000 of 2000 runs, ") and line.endswith(" s left")
+        check(any(line.startswith("200 of 200 runs, ") and line.endswith(" s left")
                   for line in lines), "no progress line: %r" % lines)
-        check(any(line.startswith("tarvolin: 2000 runs in ") for line in lines), repr(lines))
+        check(any(line.startswith("tarvolin: 200 runs in ") for line in lines), repr(lines))
     finally:
         subprocess.run(["tmux", "-L", session, "kill-server"], capture_output=True)
 

@@ -6,6 +6,7 @@ Only a name with nothing under it gets a generated map. Usage:
 map_file_faults_test.py PATH_TO_TARVOLIN [--sanitized]
 """
 import os
+import resource
 import stat
 import unittest
 
@@ -94,6 +95,21 @@ class MapFileFaults(unittest.TestCase):
             self.assertRanToTheEnd(done, folder)
             self.assertEqual(fault_run.read(folder, MAP_NAME), fault_run.generated_map(SEED))
             self.assertEqual(sorted(os.listdir(folder)), [MAP_NAME, LOG_NAME])
+
+    def test_generated_map_past_the_file_size_limit_leaves_no_map(self):
+        # The map is written to a temporary file and renamed: a save cut short by ulimit -f
+        # leaves neither a short mapa.txt, which the next run would read as another world, nor
+        # the temporary file.
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (2048, 2048))
+        with fault_run.scratch() as folder:
+            done = fault_run.run(folder, TURNS, SEED, preexec_fn=limit)
+            self.assertEqual(done.returncode, 101, done.stderr)
+            self.assertIn(b"File too large", done.stderr)
+            self.assertEqual(os.listdir(folder), [])
+            done = fault_run.run(folder, TURNS, SEED)
+            self.assertRanToTheEnd(done, folder)
+            self.assertEqual(fault_run.read(folder, MAP_NAME), fault_run.generated_map(SEED))
 
     def test_map_file_that_may_not_be_read(self):
         given_map = fault_run.crowded_map(3)

@@ -8,9 +8,11 @@ CASE is one of the names in CASES. Every run happens in a scratch folder of its 
 """
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 # The tests run from the source tree, which keeps no compiled modules.
 sys.dont_write_bytecode = True
@@ -177,6 +179,7 @@ REFUSED = [
     (["--headless"], "--turns"),
     (["--headless", "--turns", "1", "--turns", "2"], "--turns"),
     (["--headless", "--turns", "3", "extra"], "extra"),
+    (["--headless", "--turns", "3", "--", "--seed", "1"], "--seed"),
 ]
 
 
@@ -188,15 +191,21 @@ def folder_state(folder):
     return state
 
 
-def expect_refused(program, folder, args, fragment, **streams):
+TRY_HELP = "Try 'tarvolin --help'."
+
+
+def expect_refused(program, folder, args, fragment, usage=True, **streams):
+    """A usage error is one line naming the fault and a second pointing to --help; a refusal
+    for want of a terminal is the one line."""
     before = folder_state(folder)
     done = program.run(folder, *args, **streams)
     what = "tarvolin %s" % " ".join(args)
     check(done.returncode == 2, "%s: exit code %d" % (what, done.returncode))
     message = done.stderr.decode("utf-8", "replace")
-    check(message.count("\n") == 1 and message.endswith("\n"),
-          "%s: stderr is not one line: %r" % (what, message))
-    check(fragment in message, "%s: the message does not name %r: %r" % (what, fragment, message))
+    lines = message.split("\n")
+    check(lines[-1] == "" and lines[1:-1] == ([TRY_HELP] if usage else []),
+          "%s: stderr is not the message%s: %r" % (what, " and the hint" if usage else "", message))
+    check(fragment in lines[0], "%s: the message does not name %r: %r" % (what, fragment, message))
     if done.stdout is not None:
         check(done.stdout == b"", "%s: stdout %r" % (what, done.stdout))
     check(folder_state(folder) == before, "%s touched the files of its folder" % what)
@@ -212,7 +221,8 @@ def test_command_line(program, scratch):
     for args, fragment in REFUSED:
         for folder in (empty, with_map):
             expect_refused(program, folder, args, fragment)
-    for option, expected in (("--help", b"--headless"), ("--version", b"tarvolin")):
+    for option, expected in (("--help", b"--headless"), ("--version", b"tarvolin"),
+                             ("-h", b"--headless"), ("-V", b"tarvolin")):
         done = program.run(empty, option)
         check(done.returncode == 0 and expected in done.stdout,
               "%s: exit code %d, output %r" % (option, done.returncode, done.stdout))
@@ -232,16 +242,17 @@ def test_no_terminal(program, scratch):
     (TERM unset, empty or dumb), points to --headless and touches no file."""
     write_file(scratch, "mapa.txt", map_bytes(walled({(10, 10): "m"})))
     write_file(scratch, "zazn.txt", b"the log of an earlier run\r\n")
-    expect_refused(program, scratch, ["--seed", "3"], "--headless")
-    expect_refused(program, scratch, ["--turns", "5"], "--headless")
+    expect_refused(program, scratch, ["--seed", "3"], "--headless", usage=False)
+    expect_refused(program, scratch, ["--turns", "5"], "--headless", usage=False)
     master, slave = os.openpty()
     try:
-        expect_refused(program, scratch, ["--seed", "3"], "--headless", stdin=slave)
-        expect_refused(program, scratch, ["--seed", "3"], "--headless", stdout=slave)
+        expect_refused(program, scratch, ["--seed", "3"], "--headless", usage=False, stdin=slave)
+        expect_refused(program, scratch, ["--seed", "3"], "--headless", usage=False,
+                       stdout=slave)
         for value, named in ((None, "TERM is not set"), ("", "TERM is not set"),
                              ("dumb", "TERM=dumb")):
-            expect_refused(program, scratch, ["--seed", "3"], named, stdin=slave, stdout=slave,
-                           env=terminal_type(value))
+            expect_refused(program, scratch, ["--seed", "3"], named, usage=False, stdin=slave,
+                           stdout=slave, env=terminal_type(value))
     finally:
         os.close(slave)
         os.close(master)
@@ -290,7 +301,53 @@ def test_run_time_errors(program, scratch):
         check(lines[1].startswith(subject + ": ") and lines[2] == "tarvolin: seed 1", what)
 
 
+def test_one_run_per_folder(program, scratch):
+    """A run started in a folder where another run is going on stops with exit code 75 and one
+    line, before it changes any file; the lock goes with its process, even after kill -9. An
+    experiment's --out folder is locked the same way."""
+    write_file(scratch, "mapa.txt", map_bytes(walled({(10, 10): "m", (30, 30): "m"})))
+    first = subprocess.Popen([program.path, "--headless", "--seed", "1", "--turns", "100000",
+                              "--delay", "100"], cwd=scratch, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        wait_until(lambda: os.path.exists(os.path.join(scratch, "zazn.txt")))
+        first.send_signal(signal.SIGSTOP)  # its files stay as they are while the second tries
+        before = folder_state(scratch)
+        for args in (["--headless", "--seed", "2", "--turns", "5"],
+                     ["--headless", "--turns", "5", "--stop-when", "extinct"]):
+            done = program.run(scratch, *args)
+            lines = done.stderr.decode().splitlines()
+            check(done.returncode == 75 and len(lines) == 1 and "another run" in lines[0],
+                  "%r: exit %d, %r" % (args, done.returncode, lines))
+            check(folder_state(scratch) == before, "%r touched the folder's files" % args)
+    finally:
+        first.kill()
+        first.wait()
+    done = program.run(scratch, "--headless", "--seed", "2", "--turns", "5")
+    check(done.returncode == 0, "after kill -9 the folder stays locked: %r" % done.stderr)
+
+    out = os.path.join(scratch, "experiment")
+    experiment = [program.path, "--headless", "--seeds", "1-100000", "--turns", "300", "--out",
+                  out, "--jobs", "1"]
+    running = subprocess.Popen(experiment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_until(lambda: os.path.exists(os.path.join(out, "seed-1")))
+        done = subprocess.run(experiment, capture_output=True, timeout=RUN_TIMEOUT)
+        check(done.returncode == 75 and b"another experiment" in done.stderr, repr(done.stderr))
+    finally:
+        running.kill()
+        running.wait()
+
+
+def wait_until(condition, seconds=60):
+    deadline = time.time() + seconds
+    while not condition():
+        check(time.time() < deadline, "waited in vain")
+        time.sleep(0.02)
+
+
 CASES = {
+    "one_run_per_folder": test_one_run_per_folder,
     "generated_map": test_generated_map,
     "population_order": test_population_order,
     "first_turn": test_first_turn,

@@ -100,8 +100,7 @@ for y in range(1, H-1):
         g[y][x] = 'm' if v < 0.08 else 'j' if v < 0.2 else 'z' if v < 0.23 else '.'
 save('cr_only.txt', g, end=b'\r')
 
-# lf_only: a lone line feed is an ordinary character, so the whole file reads as one
-# line and only its first 79 characters count, as row 1
+# lf_only: lines ending with a lone line feed, as a Unix editor writes them
 r = random.Random(43)
 lines = []
 for y in range(H):

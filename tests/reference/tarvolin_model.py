@@ -193,8 +193,8 @@ def move_cell(world, source, destination, code):
 def read_lines(data, count=HEIGHT):
     """ReadLine `count` times over the bytes of a text file.
 
-    A line ends at CR, and a LF right after it is skipped; a lone LF is an
-    ordinary character; only the first 255 characters of a line are kept.
+    A line ends at CR, and a LF right after it is skipped; a lone LF ends a
+    line too; only the first 255 characters of a line are kept.
     Byte 26 or the end of the data ends the text; lines after it are empty.
     """
     lines = []
@@ -216,6 +216,8 @@ def read_lines(data, count=HEIGHT):
                 if c == 13:
                     if pos < size and data[pos] == 10:
                         pos += 1
+                    break
+                if c == 10:
                     break
                 if len(line) < 255:
                     line.append(c)

@@ -149,23 +149,24 @@ class Session:
             raise AssertionError("tmux %s: %s" % (" ".join(args), done.stderr.strip()))
         return done.stdout
 
-    def start(self, command, rows=ROWS, environment=None):
+    def start(self, command, rows=ROWS, environment=None, columns=COLUMNS):
         """Runs `command` with sh in a bare environment (BASE_ENVIRONMENT and HOME, changed or
-        added to by `environment`; a value of None leaves the variable out), in a pane of 80
-        columns and `rows`."""
+        added to by `environment`; a value of None leaves the variable out), in a pane of
+        `columns` and `rows`."""
         variables = dict(BASE_ENVIRONMENT, HOME=self.folder)
         variables.update(environment or {})
         assignments = " ".join(shlex.quote("%s=%s" % (name, value))
                                for name, value in sorted(variables.items()) if value is not None)
         shell = "env -i %s sh -c %s" % (assignments, shlex.quote(command))
-        self.tmux("new-session", "-d", "-s", "main", "-x", str(COLUMNS), "-y", str(rows),
+        self.tmux("new-session", "-d", "-s", "main", "-x", str(columns), "-y", str(rows),
                   "-c", self.folder, shell, ";",
                   "set-option", "-g", "window-size", "manual", ";",
-                  "set-option", "-g", "default-size", "%dx%d" % (COLUMNS, rows))
+                  "set-option", "-g", "default-size", "%dx%d" % (columns, rows))
 
-    def start_shell(self, rows=ROWS, environment=None):
+    def start_shell(self, rows=ROWS, environment=None, columns=COLUMNS):
         """An interactive bash with job control and the prompt "$ ", for typing command lines."""
-        self.start("PS1='$ ' exec bash --norc --noprofile", rows=rows, environment=environment)
+        self.start("PS1='$ ' exec bash --norc --noprofile", rows=rows, environment=environment,
+                   columns=columns)
         wait_for(lambda: self.lines()[0].startswith("$"), "the shell prompt", session=self)
 
     def stop(self):
@@ -186,7 +187,8 @@ class Session:
         self.keys("Enter")
 
     def capture(self):
-        return Screen(self.tmux("capture-pane", "-p", "-e", "-t", "main"))
+        # -N keeps the blanks at the ends of rows, whose background may be set.
+        return Screen(self.tmux("capture-pane", "-p", "-e", "-N", "-t", "main"))
 
     def lines(self):
         """The pane's rows as plain text."""
@@ -205,8 +207,13 @@ class Session:
                          "#{cursor_x} #{cursor_y}").split()
         return int(x) + 1, int(y) + 1
 
-    def resize(self, rows):
-        self.tmux("resize-window", "-t", "main", "-x", str(COLUMNS), "-y", str(rows))
+    def resize(self, rows, columns=COLUMNS):
+        self.tmux("resize-window", "-t", "main", "-x", str(columns), "-y", str(rows))
+
+    def pipe_output(self, path):
+        """From now on every byte the pane's program writes is appended to `path`, as it was
+        written."""
+        self.tmux("pipe-pane", "-O", "-t", "main", "cat >> %s" % shlex.quote(path))
 
     def pane_tty(self):
         """The terminal device of the pane, for writing to it as another program would."""

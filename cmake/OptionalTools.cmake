@@ -1,0 +1,104 @@
+# Building the programs needs a C++20 compiler, CMake and a build tool, nothing else. Every other
+# tool only serves tests, benchmarks or fuzzing: without it those are left out (C++ tests and
+# benchmarks, which cannot be built) or registered as skipped (whole-program tests, CTest's skip
+# code 77), and configuring names the Debian package that brings it. Each missing tool gives one
+# line starting "Tarvolin: missing", which .ci/run looks for.
+
+# A whole-program test that finds its tool gone at run time exits with this code too.
+set(TARVOLIN_SKIP_CODE 77)
+
+function(tarvolin_report_missing what package consequence)
+  message(STATUS "Tarvolin: missing ${what} (Debian package ${package}): ${consequence}")
+endfunction()
+
+# Records whether TOOL is at hand as TARVOLIN_HAVE_<TOOL> and which package brings it as
+# TARVOLIN_PACKAGE_<TOOL>, for tarvolin_add_script_test's NEEDS. The variable `found` is true
+# when it is at hand.
+macro(tarvolin_tool tool found package consequence)
+  set(TARVOLIN_PACKAGE_${tool} ${package})
+  if(${found})
+    set(TARVOLIN_HAVE_${tool} TRUE)
+  else()
+    set(TARVOLIN_HAVE_${tool} FALSE)
+    tarvolin_report_missing(${tool} ${package} "${consequence}")
+  endif()
+endmacro()
+
+find_package(GTest QUIET)
+if(GTest_FOUND)
+  include(GoogleTest)
+else()
+  tarvolin_report_missing(GoogleTest libgtest-dev "the C++ unit tests are left out")
+endif()
+
+find_package(benchmark QUIET)
+if(NOT benchmark_FOUND)
+  tarvolin_report_missing("Google Benchmark" libbenchmark-dev "the benchmarks are left out")
+endif()
+
+find_package(Python3 QUIET COMPONENTS Interpreter)
+tarvolin_tool(python3 Python3_Interpreter_FOUND python3 "the whole-program tests are skipped")
+
+find_program(TARVOLIN_TMUX tmux)
+tarvolin_tool(tmux TARVOLIN_TMUX tmux "the tests in a real terminal are skipped")
+
+find_program(TARVOLIN_RSVG_CONVERT rsvg-convert)
+tarvolin_tool(rsvg-convert TARVOLIN_RSVG_CONVERT librsvg2-bin
+              "the tests that render a chart are skipped")
+
+# The memory test reads the peak of the program alone from GNU time at this place; the shell's
+# own time keyword cannot measure it.
+if(EXISTS /usr/bin/time)
+  set(TARVOLIN_GNU_TIME TRUE)
+endif()
+tarvolin_tool(/usr/bin/time TARVOLIN_GNU_TIME time "the peak memory test is skipped")
+
+find_program(TARVOLIN_VALGRIND valgrind)
+tarvolin_tool(valgrind TARVOLIN_VALGRIND valgrind
+              "the leak test outside the sanitizer build is skipped")
+
+find_program(TARVOLIN_MAN man)
+tarvolin_tool(man TARVOLIN_MAN man-db "the test that renders the manual pages is skipped")
+
+find_program(TARVOLIN_DPKG_DEB dpkg-deb)
+tarvolin_tool(dpkg-deb TARVOLIN_DPKG_DEB dpkg "the test of the Debian package is skipped")
+
+find_program(TARVOLIN_CLANGXX clang++)
+if(NOT TARVOLIN_CLANGXX)
+  tarvolin_report_missing(clang++ "clang and libclang-rt-14-dev"
+                          "fuzz/run_fuzz.sh cannot build the fuzz target")
+endif()
+
+# A C++ test program beside its sources, its tests registered one by one with CTest; left out
+# without GoogleTest. Arguments after DISCOVER go to gtest_discover_tests as they are.
+function(tarvolin_add_gtest name)
+  cmake_parse_arguments(PARSE_ARGV 1 gtest "" "" "SOURCES;LIBRARIES;DISCOVER")
+  if(NOT GTest_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${gtest_SOURCES})
+  target_link_libraries(${name} PRIVATE ${gtest_LIBRARIES} GTest::gtest_main)
+  gtest_discover_tests(${name} ${gtest_DISCOVER})
+endfunction()
+
+# A whole-program test run by Python: COMMAND is the script and its arguments. Without Python or
+# a tool named in NEEDS the test is still listed, and reports itself skipped with what it lacks.
+function(tarvolin_add_script_test)
+  cmake_parse_arguments(PARSE_ARGV 0 script "" "NAME" "NEEDS;COMMAND")
+  set(missing)
+  foreach(tool IN ITEMS python3 ${script_NEEDS})
+    if(NOT DEFINED TARVOLIN_HAVE_${tool})
+      message(FATAL_ERROR "${script_NAME} needs ${tool}, which cmake/OptionalTools.cmake does not know")
+    elseif(NOT TARVOLIN_HAVE_${tool})
+      list(APPEND missing "${tool} (Debian package ${TARVOLIN_PACKAGE_${tool}})")
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing ", " lacking)
+    add_test(NAME ${script_NAME}
+             COMMAND sh -c "echo \"$1\"; exit ${TARVOLIN_SKIP_CODE}" skip "skipped: needs ${lacking}")
+  else()
+    add_test(NAME ${script_NAME} COMMAND ${Python3_EXECUTABLE} -B ${script_COMMAND})
+  endif()
+  set_tests_properties(${script_NAME} PROPERTIES SKIP_RETURN_CODE ${TARVOLIN_SKIP_CODE})
+endfunction()

@@ -1,0 +1,366 @@
+#!/usr/bin/env python3
+"""The programs as installed: `cmake --install` into a scratch prefix, and what a user meets there.
+
+Cases:
+  install          installs into PREFIX (emptied first) and checks every file it puts there
+  man_pages        man renders both pages without a warning, with every option of --help
+  completions      bash completes both programs' options and values from their completions
+  readme_examples  the README's sh examples, run as written with only PREFIX/bin added to PATH
+  debian_package   cpack makes a .deb that holds the same files and whose programs run
+  test_packages    cmake/install-test-packages.sh installs what is missing, and nothing else
+
+Usage: install_test.py CASE --source DIR --build DIR --prefix DIR --cmake PATH --cpack PATH
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PROGRAMS = ["tarvolin", "tarvolin-stats"]
+INSTALLED = (["bin/" + program for program in PROGRAMS]
+             + ["share/man/man1/%s.1" % program for program in PROGRAMS]
+             + ["share/bash-completion/completions/" + program for program in PROGRAMS])
+SEPARATOR = b"-----------------NOVY TAH-----------------\r\n"
+RUN_TIMEOUT = 600
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def run(command, **options):
+    options.setdefault("capture_output", True)
+    options.setdefault("timeout", RUN_TIMEOUT)
+    return subprocess.run(command, **options)
+
+
+def files_under(root):
+    found = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+def options_of(help_text):
+    """The options a --help text lists: the lines that begin, after two blanks, with options."""
+    options = []
+    for line in help_text.splitlines():
+        listed = re.match(r"  (-{1,2}[A-Za-z][\w-]*(?:, -{1,2}[A-Za-z][\w-]*)*)", line)
+        if listed:
+            options += listed.group(1).split(", ")
+    return options
+
+
+def help_of(arguments, program):
+    done = run([os.path.join(arguments.prefix, "bin", program), "--help"])
+    check(done.returncode == 0, "%s --help: exit code %d" % (program, done.returncode))
+    return done.stdout.decode()
+
+
+def test_install(arguments):
+    shutil.rmtree(arguments.prefix, ignore_errors=True)
+    done = run([arguments.cmake, "--install", arguments.build, "--prefix", arguments.prefix])
+    check(done.returncode == 0, "cmake --install: %s" % done.stderr.decode())
+    found = files_under(arguments.prefix)
+    check(found == set(INSTALLED), "installed %s, expected %s" % (sorted(found), INSTALLED))
+    for program in PROGRAMS:
+        check(os.access(os.path.join(arguments.prefix, "bin", program), os.X_OK),
+              program + " is not executable")
+
+
+# Sections every page has, and those of one page only.
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES",
+            "SEE ALSO"]
+OWN_SECTIONS = {"tarvolin": ["KEYS"], "tarvolin-stats": []}
+# What the keys section of tarvolin's page names, as man shows it.
+KEYS = ["Enter", "any key", "w, a, d, x", "i ", "q, Q", "any other key", "Ctrl-C"]
+
+
+def test_man_pages(arguments):
+    environment = dict(os.environ, MANWIDTH="80", MANPAGER="cat", LC_ALL="C.UTF-8")
+    version = run([os.path.join(arguments.prefix, "bin", "tarvolin"), "--version"])
+    version = version.stdout.decode().strip()
+    shown = {}
+    for program in PROGRAMS:
+        page = os.path.join(arguments.prefix, "share/man/man1", program + ".1")
+        done = run(["man", "--warnings", "-l", page], env=environment)
+        shown[program] = done.stdout.decode()
+        check(done.returncode == 0 and done.stderr == b"",
+              "man %s: exit code %d, %r" % (page, done.returncode, done.stderr.decode()))
+        headings = re.findall(r"^([A-Z][A-Z ]+)$", shown[program], re.MULTILINE)
+        check(set(headings) == set(SECTIONS + OWN_SECTIONS[program]),
+              "%s: the sections are %s" % (program, headings))
+        check(shown[program].rstrip().splitlines()[-1].startswith(version),
+              "%s: the page is not of %r" % (program, version))
+        options_section = section(shown[program], "OPTIONS")
+        for option in options_of(help_of(arguments, program)):
+            check(re.search(r"^ {7}(?:.*, )?%s(?=[ ,]|$)" % re.escape(option), options_section,
+                            re.MULTILINE),
+                  "the manual page of %s does not describe %s" % (program, option))
+    keys = section(shown["tarvolin"], "KEYS")
+    for key in KEYS:
+        check(re.search(r"^ {7}%s" % re.escape(key), keys, re.MULTILINE),
+              "the keys section does not name %r" % key)
+
+
+def section(page, heading):
+    """A section of a page as man shows it: from its heading to the next one."""
+    start = page.index("\n%s\n" % heading) + len(heading) + 2
+    following = re.search(r"^[A-Z]", page[start:], re.MULTILINE)
+    return page[start:start + following.start()] if following else page[start:]
+
+
+def complete(completion, words, folder):
+    """What bash offers for the last of `words`, split as readline splits them (at "=" too),
+    through the function that the completion file registers for words[0]."""
+    script = r'''
+source "$1"; shift
+spec=$(complete -p "$1") || exit 3
+function=${spec##*-F }; function=${function%% *}
+COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+"$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+'''
+    done = run(["bash", "--norc", "--noprofile", "-c", script, "bash", completion] + words,
+               cwd=folder)
+    check(done.returncode == 0, "%s: exit code %d, %r" % (words, done.returncode, done.stderr))
+    return set(done.stdout.decode().split("\n")) - {""}
+
+
+def test_completions(arguments):
+    tarvolin_options = set(options_of(help_of(arguments, "tarvolin")))
+    stats_options = set(options_of(help_of(arguments, "tarvolin-stats")))
+    files = {"zazn.txt", "chart.svg", "runs"}
+    cases = [
+        (["tarvolin", "-"], tarvolin_options),
+        (["tarvolin", "--se"], {"--seed", "--seeds"}),
+        (["tarvolin", "--headless", "--t"], {"--turns"}),
+        (["tarvolin", "--seed", ""], set()),
+        (["tarvolin", "--seed", "=", ""], set()),
+        (["tarvolin", "--seed", "=", "4", "--d"], {"--delay"}),
+        (["tarvolin", "--", "--s"], set()),
+        (["tarvolin", "--stop-when", ""], {"extinct", "decided"}),
+        (["tarvolin", "--files", "s"], {"summary"}),
+        (["tarvolin", "--out", ""], {"runs"}),
+        (["tarvolin", "--map", "z"], {"zazn.txt"}),
+        (["tarvolin", "--seeds", ""], set()),
+        (["tarvolin", ""], set()),
+        (["tarvolin-stats", "-"], stats_options),
+        (["tarvolin-stats", "--s"], {"--svg", "--summary"}),
+        (["tarvolin-stats", "--from", ""], set()),
+        (["tarvolin-stats", ""], files),
+        (["tarvolin-stats", "z"], {"zazn.txt"}),
+        (["tarvolin-stats", "--svg", ""], files),
+        (["tarvolin-stats", "--svg", "c"], {"chart.svg"}),
+        (["tarvolin-stats", "--svg", "=", "c"], {"chart.svg"}),
+    ]
+    with tempfile.TemporaryDirectory(prefix="tarvolin-completion-") as folder:
+        for name in files - {"runs"}:
+            open(os.path.join(folder, name), "w").close()
+        os.mkdir(os.path.join(folder, "runs"))
+        for words, expected in cases:
+            completion = os.path.join(arguments.prefix, "share/bash-completion/completions",
+                                      words[0])
+            offered = complete(completion, words, folder)
+            check(offered == expected, "%s: offered %s, expected %s"
+                  % (" ".join(words), sorted(offered), sorted(expected)))
+
+
+def readme_examples(readme):
+    """The fenced sh blocks of the README: the examples that call the installed programs."""
+    with open(readme) as text:
+        return re.findall(r"^```sh\n(.*?)^```$", text.read(), re.MULTILINE | re.DOTALL)
+
+
+def turns_logged(path):
+    with open(path, "rb") as log:
+        return log.read().count(SEPARATOR)
+
+
+def check_batch(folder):
+    logs = []
+    for seed in (1, 2, 3):
+        run_folder = os.path.join(folder, "exp%d" % seed)
+        check(os.path.isfile(os.path.join(run_folder, "survivors.txt")),
+              "exp%d has no survivors.txt" % seed)
+        check(turns_logged(os.path.join(run_folder, "zazn.txt")) == 5000,
+              "exp%d did not log 5000 turns" % seed)
+        with open(os.path.join(run_folder, "zazn.txt"), "rb") as log:
+            logs.append(log.read())
+    check(len(set(logs)) == 3, "the three seeds gave the same log")
+
+
+def check_chart(folder):
+    run_folder = os.path.join(folder, "my-run")
+    with open(os.path.join(run_folder, "table.csv")) as table:
+        rows = table.read().splitlines()
+    check(rows[0].startswith("run,turn,living_1,living_2") and len(rows) == 301,
+          "table.csv: %d lines, header %r" % (len(rows), rows[0]))
+    with open(os.path.join(run_folder, "chart.svg"), "rb") as chart:
+        check(b"<svg" in chart.read(200), "chart.svg is not an SVG picture")
+    with open(os.path.join(run_folder, "chart.png"), "rb") as picture:
+        check(picture.read(8) == b"\x89PNG\r\n\x1a\n", "chart.png is not a PNG picture")
+
+
+def check_ensemble(folder):
+    with open(os.path.join(folder, "summary.csv")) as summary:
+        rows = summary.read().splitlines()
+    check(rows[0].startswith("run,seed,turns,") and len(rows) == 51,
+          "summary.csv: %d lines, header %r" % (len(rows), rows[0]))
+    with open(os.path.join(folder, "table.csv")) as table:
+        check(len(table.read().splitlines()) == 1 + 50 * 600, "table.csv is not 50 runs of 600")
+    with open(os.path.join(folder, "ensemble.svg"), "rb") as chart:
+        check(b"<svg" in chart.read(200), "ensemble.svg is not an SVG picture")
+
+
+# Each example, known by its first line, and what it leaves in the folder it ran in.
+EXAMPLE_CHECKS = {
+    "for seed in 1 2 3;": check_batch,
+    "mkdir -p my-run && cd my-run": check_chart,
+    "tarvolin --headless --seeds 1-50": check_ensemble,
+}
+
+
+def test_readme_examples(arguments):
+    examples = readme_examples(os.path.join(arguments.source, "README.md"))
+    check(len(examples) == len(EXAMPLE_CHECKS),
+          "the README has %d sh examples, the test knows %d" % (len(examples), len(EXAMPLE_CHECKS)))
+    environment = dict(os.environ, PATH=os.path.join(arguments.prefix, "bin") + ":/usr/bin:/bin")
+    for example in examples:
+        first = example.splitlines()[0]
+        checks = [check for start, check in EXAMPLE_CHECKS.items() if first.startswith(start)]
+        check(len(checks) == 1, "no check for the README example %r" % first)
+        with tempfile.TemporaryDirectory(prefix="tarvolin-readme-") as folder:
+            done = run(["bash", "-e", "-o", "pipefail", "-c", example], cwd=folder,
+                       env=environment, stdin=subprocess.DEVNULL)
+            messages = done.stderr.decode().splitlines()
+            check(done.returncode == 0, "%r: exit code %d, %s" % (first, done.returncode, messages))
+            check(all(re.fullmatch(r"tarvolin: seed \d+", line) for line in messages),
+                  "%r: %s" % (first, messages))
+            checks[0](folder)
+        print("passed: " + first)
+
+
+def test_debian_package(arguments):
+    version = run([os.path.join(arguments.build, "driver", "tarvolin"), "--version"])
+    version = version.stdout.decode().split()[-1]
+    with tempfile.TemporaryDirectory(prefix="tarvolin-deb-") as folder:
+        done = run([arguments.cpack, "-G", "DEB", "--config",
+                    os.path.join(arguments.build, "CPackConfig.cmake"), "-B", folder])
+        check(done.returncode == 0, "cpack: %s" % done.stdout.decode() + done.stderr.decode())
+        packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
+        check(len(packages) == 1, "cpack made %s" % packages)
+        package = os.path.join(folder, packages[0])
+        listing = run(["dpkg-deb", "-c", package]).stdout.decode()
+        listed = {line.split()[-1] for line in listing.splitlines() if not line.startswith("d")}
+        expected = {"./usr/" + path for path in INSTALLED}
+        check(listed == expected, "the package holds %s, expected %s"
+              % (sorted(listed), sorted(expected)))
+        fields = run(["dpkg-deb", "-f", package, "Package", "Version", "Depends"]).stdout.decode()
+        check(("Package: tarvolin\nVersion: %s\n" % version) in fields, fields)
+        if shutil.which("dpkg-shlibdeps"):
+            check(re.search(r"Depends: .*libc6.*libstdc\+\+6", fields), fields)
+        unpacked = os.path.join(folder, "root")
+        check(run(["dpkg-deb", "-x", package, unpacked]).returncode == 0, "dpkg-deb -x failed")
+        for program in PROGRAMS:
+            shown = run([os.path.join(unpacked, "usr/bin", program), "--help"])
+            check(shown.returncode == 0 and shown.stdout.startswith(b"Usage: " + program.encode()),
+                  "the packaged %s --help: %r" % (program, shown))
+
+
+# Stand-ins for the commands the package script calls: each logs its arguments and answers as
+# the case says. dpkg-query knows a package as installed when it is named in INSTALLED.
+STAND_INS = {
+    "dpkg-query": 'for p in $INSTALLED; do [ "$p" = "$3" ] && printf "install ok installed" '
+                  '&& exit 0; done; exit 1',
+    "id": 'echo "$USER_ID"',
+    "sudo": 'echo "sudo $*" >> "$LOG"; exec "$@"',
+    "apt-get": 'echo "apt-get $*" >> "$LOG"',
+}
+
+
+def test_test_packages(arguments):
+    script = os.path.join(arguments.source, "cmake", "install-test-packages.sh")
+    with open(script) as text:
+        wanted = re.search(r'packages="([^"]*)"', text.read()).group(1).split()
+    some = wanted[:3]
+    everything_but = " ".join(wanted[3:])
+    install = "install -y -qq --no-install-recommends "
+    # (user id, sudo at hand, the packages installed, the commands expected, exit code).
+    cases = [
+        ("0", True, " ".join(wanted), [], 0),
+        ("0", True, everything_but,
+         ["apt-get update -qq", "apt-get " + install + " ".join(some)], 0),
+        ("1000", True, everything_but,
+         ["sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq", "apt-get update -qq",
+          "sudo env DEBIAN_FRONTEND=noninteractive apt-get " + install + " ".join(some),
+          "apt-get " + install + " ".join(some)], 0),
+        ("1000", False, everything_but, [], 1),
+    ]
+    for user_id, with_sudo, installed, expected, code in cases:
+        with tempfile.TemporaryDirectory(prefix="tarvolin-packages-") as folder:
+            bin_folder = os.path.join(folder, "bin")
+            os.mkdir(bin_folder)
+            for name, body in STAND_INS.items():
+                if name == "sudo" and not with_sudo:
+                    continue
+                with open(os.path.join(bin_folder, name), "w") as stand_in:
+                    stand_in.write("#!/bin/sh\n" + body + "\n")
+                os.chmod(os.path.join(bin_folder, name), 0o755)
+            log = os.path.join(folder, "log")
+            open(log, "w").close()
+            tools = os.path.join(folder, "tools")
+            os.mkdir(tools)
+            for tool in ("sh", "grep", "env", "cat"):
+                os.symlink(shutil.which(tool), os.path.join(tools, tool))
+            environment = {"PATH": bin_folder + ":" + tools, "INSTALLED": installed,
+                           "USER_ID": user_id, "LOG": log}
+            done = run([shutil.which("sh"), script], env=environment)
+            with open(log) as calls:
+                called = calls.read().splitlines()
+            what = "user %s, sudo %s, missing %s" % (user_id, with_sudo,
+                                                     set(wanted) - set(installed.split()))
+            check(done.returncode == code, "%s: exit code %d, %r"
+                  % (what, done.returncode, done.stderr))
+            check(called == expected, "%s: ran %s, expected %s" % (what, called, expected))
+            if code != 0:
+                check(b" ".join(s.encode() for s in some) in done.stderr,
+                      "%s: the message does not name the missing packages: %r"
+                      % (what, done.stderr))
+
+
+CASES = {
+    "install": test_install,
+    "man_pages": test_man_pages,
+    "completions": test_completions,
+    "readme_examples": test_readme_examples,
+    "debian_package": test_debian_package,
+    "test_packages": test_test_packages,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("case", choices=CASES)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--cpack", required=True)
+    arguments = parser.parse_args()
+    CASES[arguments.case](arguments)
+    print("%s: passed" % arguments.case)
+
+
+if __name__ == "__main__":
+    main()

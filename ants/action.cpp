@@ -82,7 +82,7 @@ void Ant::MoveTo(Grid& grid, uint8_t column, uint8_t row) {
 
 void Ant::GoForTarget(Grid& grid) {
   if (targetDistance > 1) {
-    StepToward(grid, targetX, targetY, will);
+    Step(grid, targetX, targetY, will);
     return;
   }
   switch (grid.Code(targetX, targetY)) {
@@ -95,7 +95,7 @@ void Ant::GoForTarget(Grid& grid) {
       break;
     case world::kCorpse:
     case world::kFood:
-      Eat(grid, targetX, targetY);
+      EatUnshown(grid, targetX, targetY);
       break;
     default:
       break;

@@ -14,12 +14,16 @@ int Strength(const Ant& ant) {
 }  // namespace
 
 void Ant::Eat(Grid& grid, uint8_t column, uint8_t row) {
+  EatUnshown(grid, column, row);
+  Show(grid);
+}
+
+void Ant::EatUnshown(Grid& grid, uint8_t column, uint8_t row) {
   if (energy_ >= 240) return;
   world::CellCode code = grid.Code(column, row);
   if (code != world::kFood && code != world::kCorpse) return;
   grid.MoveCell(column, row, column, row, world::kEmpty, 0);
   energy_ = static_cast<uint8_t>(energy_ + (code == world::kFood ? 15 : 8));
-  Show(grid);
 }
 
 void Ant::Mate(Grid& grid, uint8_t column, uint8_t row) {

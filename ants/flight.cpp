@@ -57,7 +57,7 @@ void Ant::Flee(Grid& grid, world::Random& random) {
   CandidateList list = FlightCells(grid, *this);
   if (list.n == 0) return;
   uint8_t k = DrawCandidate(random, list.n);
-  StepToward(grid, list.column[k], list.row[k], fear);
+  Step(grid, list.column[k], list.row[k], fear);
 }
 
 }  // namespace ants

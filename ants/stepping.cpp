@@ -28,6 +28,11 @@ StepChoice ChooseSteps(int dx, int dy) {
 }  // namespace
 
 void Ant::StepToward(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency) {
+  Step(grid, goalColumn, goalRow, urgency);
+  Show(grid);
+}
+
+void Ant::Step(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency) {
   bool twoSteps = targetDistance > 2 && energy_ > 10 && std::abs(20 - age_) < 10 && urgency > 24;
   uint8_t steps = twoSteps ? 2 : 1;
   for (uint8_t step = 0; step < steps; ++step) {
@@ -42,7 +47,6 @@ void Ant::StepToward(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t ur
     energy_ = static_cast<uint8_t>(energy_ - steps);
     MoveTo(grid, column, row);
   }
-  Show(grid);
 }
 
 }  // namespace ants

@@ -79,7 +79,9 @@ def main():
     print(f"whole run            {whole * 1e3:.2f} ms")
     print(f"whole process        {records / whole / 1e6:.2f} M ant-turns per second")
     if whole > idle:
-        print(f"turns only           {records / (whole - idle) / 1e6:.2f} M ant-turns per second")
+        turns = whole - idle
+        print(f"turns only           {records / turns / 1e6:.2f} M ant-turns per second, "
+              f"{turns / records * 1e9:.0f} ns per ant-turn")
     print(f"peak memory          {memory / 1024:.1f} MiB")
 
 

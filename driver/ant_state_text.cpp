@@ -1,6 +1,6 @@
 #include "driver/ant_state_text.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace driver {
 namespace {
@@ -22,6 +22,7 @@ struct Digits {
   std::array<char, 3> text;
   uint8_t count;
 };
+static_assert(sizeof(Digits) == 4);
 
 constexpr auto kDigitsOf = [] {
   std::array<Digits, 256> digits{};
@@ -34,10 +35,11 @@ constexpr auto kDigitsOf = [] {
   return digits;
 }();
 
-// Copies all three places, whatever the count: the text has room beyond its longest line.
+// Copies four places whatever the count, the count itself after the digits, in one move: the
+// text has room beyond its longest line, and what lies past the number is written over next.
 char* AppendNumber(char* end, uint8_t value) {
   const Digits& digits = kDigitsOf[value];
-  std::copy(digits.text.begin(), digits.text.end(), end);
+  std::memcpy(end, &digits, sizeof digits);
   return end + digits.count;
 }
 

@@ -17,7 +17,7 @@ struct AntStateText {
 };
 
 // The room WriteAntState needs from where it writes, with a marks label of up to nine characters:
-// the longest text, 125 characters, and two more, since a number is copied three places wide
+// the longest text, 125 characters, and three more, since a number is copied four places wide
 // whatever its digits.
 inline constexpr std::size_t kAntStateRoom = 128;
 

@@ -80,7 +80,7 @@ TEST_F(TurnLogTest, ATurnOfManyWideRecordsReachesTheFileWhole) {
   log_.LogTurnEnd();
   log_.Close();
   EXPECT_EQ(ReadFile(path_), expected + "\r\n-----------------NOVY TAH-----------------\r\n");
-  EXPECT_LE(FormatAntState(ant, "  odstup:").length + 2, kAntStateRoom);
+  EXPECT_LE(FormatAntState(ant, "  odstup:").length + 3, kAntStateRoom);
 }
 
 TEST(AntStateText, TheScreenLineDiffersOnlyInTheBlankBeforeTheMarks) {

@@ -23,7 +23,12 @@ SEPARATOR = b"-----------------NOVY TAH-----------------"
 
 
 def timed_run(command, folder):
-    """Processor time (seconds) of one run."""
+    """Processor time (seconds) of one run, started as in a fresh folder: truncating the log of
+    the run before, which the kernel does while opening the log, is that run's cost, not this
+    one's."""
+    log = os.path.join(folder, "zazn.txt")
+    if os.path.exists(log):
+        os.remove(log)
     result = subprocess.run(["perf", "stat", "-x", ",", "-e", "task-clock"] + command, cwd=folder,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                             check=True)
@@ -78,7 +83,7 @@ def main():
     print(f"0-turn run           {idle * 1e3:.2f} ms")
     print(f"whole run            {whole * 1e3:.2f} ms")
     print(f"whole process        {records / whole / 1e6:.2f} M ant-turns per second")
-    if whole > idle:
+    if args.turns > 0 and records and whole > idle:
         turns = whole - idle
         print(f"turns only           {records / turns / 1e6:.2f} M ant-turns per second, "
               f"{turns / records * 1e9:.0f} ns per ant-turn")

@@ -5,6 +5,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #endif
 
 #include "console/console.h"
@@ -78,14 +79,6 @@ ScanSet CastShadows(const ScanSet& walls) {
 
 }  // namespace
 
-SightGrid::SightGrid(const MapCells& codes) {
-  for (int column = 1; column <= kColumns; ++column) {
-    for (int row = 1; row <= kRows; ++row)
-      SetFlags(column, row, CodeFlags(CellOf(codes, column, row)));
-  }
-  FindWallFreePositions();
-}
-
 void SightGrid::WallsChanged() {
   seen_.reset();
   FindWallFreePositions();
@@ -147,10 +140,8 @@ struct SortedFlags {
 };
 
 #if defined(__x86_64__) && !defined(TARVOLIN_PORTABLE_SORT)
-// Every x86-64 processor sorts sixteen cells at a time; those with AVX2 thirty-two. The program
-// picks the version its processor runs when it starts.
-__attribute__((target("default"))) SortedFlags SortFlags(const ScanFlags& flags,
-                                                         const FlagQuery& query) {
+// Every x86-64 processor sorts sixteen cells at a time; those with AVX2 thirty-two.
+SortedFlags SortFlagsSixteenAtATime(const ScanFlags& flags, const FlagQuery& query) {
   static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
   SortedFlags sorted;
   const __m128i zero = _mm_setzero_si128();
@@ -178,8 +169,8 @@ __attribute__((target("default"))) SortedFlags SortFlags(const ScanFlags& flags,
   return sorted;
 }
 
-__attribute__((target("avx2"))) SortedFlags SortFlags(const ScanFlags& flags,
-                                                      const FlagQuery& query) {
+__attribute__((target("avx2"))) SortedFlags SortFlagsThirtyTwoAtATime(const ScanFlags& flags,
+                                                                      const FlagQuery& query) {
   static_assert(kScanCells % 32 == 0);
   SortedFlags sorted;
   const __m256i zero = _mm256_setzero_si256();
@@ -206,8 +197,21 @@ __attribute__((target("avx2"))) SortedFlags SortFlags(const ScanFlags& flags,
   }
   return sorted;
 }
+
+SortedFlags SortFlags(const ScanFlags& flags, const FlagQuery& query, bool thirtyTwoAtATime) {
+  return thirtyTwoAtATime ? SortFlagsThirtyTwoAtATime(flags, query)
+                          : SortFlagsSixteenAtATime(flags, query);
+}
+
+// The C library read the processor's features before the program started. Asking the processor
+// itself, as the compiler's own choice between versions does, takes several microseconds a
+// question under a hypervisor, and it asks dozens: a third of a run's start.
+bool SortsThirtyTwoAtATime() {
+  return CPU_FEATURE_ACTIVE(AVX2);
+}
 #else
-SortedFlags SortFlags(const ScanFlags& flags, const FlagQuery& query) {
+SortedFlags SortFlags(const ScanFlags& flags, const FlagQuery& query,
+                      [[maybe_unused]] bool thirtyTwoAtATime) {
   SortedFlags sorted;
   for (std::size_t cell = 0; cell < kScanCells; ++cell) {
     for (std::size_t i = 0; i < query.any.size(); ++i) {
@@ -220,14 +224,26 @@ SortedFlags SortFlags(const ScanFlags& flags, const FlagQuery& query) {
   }
   return sorted;
 }
+
+bool SortsThirtyTwoAtATime() {
+  return false;
+}
 #endif
 
 constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
 
 }  // namespace
 
-ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) {
-  ScanSet walls = SortFlags(flags, {{kShowsWall, 0, 0}, 0, false}).set[0];
+SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirtyTwoAtATime()) {
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int row = 1; row <= kRows; ++row)
+      SetFlags(column, row, CodeFlags(CellOf(codes, column, row)));
+  }
+  FindWallFreePositions();
+}
+
+ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
+  ScanSet walls = SortFlags(flags, {{kShowsWall, 0, 0}, 0, false}, sortsThirtyTwoAtATime_).set[0];
   return Without(FirstCells(kScanCells), CastShadows(walls));
 }
 
@@ -254,7 +270,8 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   auto fearsome = static_cast<uint8_t>((kShowsAnt & ~kin) | kShowsCorpse);
   auto readyKin = static_cast<uint8_t>(kin | kShowsReadyMate);
   SortedFlags sorted =
-      SortFlags(contents.flags, {{kShowsEdible, fearsome, kin}, readyKin, matesWanted});
+      SortFlags(contents.flags, {{kShowsEdible, fearsome, kin}, readyKin, matesWanted},
+                sortsThirtyTwoAtATime_);
   contents.seen = seen;
   contents.edible = sorted.set[0] & seen;
   contents.fearsome = sorted.set[1] & seen;

@@ -136,11 +136,13 @@ class SightGrid {
 
   void CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const;
   // The seen cells of a position, given what its ring scan shows.
-  static ScanSet WorkOutSeenCells(const ScanFlags& flags);
+  ScanSet WorkOutSeenCells(const ScanFlags& flags) const;
   const ScanSet& SeenFrom(int x, int y, const ScanFlags& flags) const;
 
   void FindWallFreePositions();
 
+  // Whether this processor sorts a scan's flags thirty-two at a time.
+  bool sortsThirtyTwoAtATime_;
   FlagCells byRow_{};
   FlagCells byColumn_{};
   // By Position: no wall lies in the window around it.

@@ -82,8 +82,9 @@ def main():
     print(f"ant-turns            {records}")
     print(f"0-turn run           {idle * 1e3:.2f} ms")
     print(f"whole run            {whole * 1e3:.2f} ms")
-    print(f"whole process        {records / whole / 1e6:.2f} M ant-turns per second")
-    if args.turns > 0 and records and whole > idle:
+    if records:
+        print(f"whole process        {records / whole / 1e6:.2f} M ant-turns per second")
+    if records and whole > idle:
         turns = whole - idle
         print(f"turns only           {records / turns / 1e6:.2f} M ant-turns per second, "
               f"{turns / records * 1e9:.0f} ns per ant-turn")

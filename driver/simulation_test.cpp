@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <thread>
@@ -275,6 +276,24 @@ TEST(Simulations, RunInThreadsAsTheyRunOneAtATime) {
               alone[i])
         << "seed " << cases[i].seed;
   }
+}
+
+// A process that makes one simulation after another, as a benchmark or a batch of runs does,
+// keeps no file of those it has dropped open, closed or not.
+TEST(Simulations, DroppedSimulationsKeepNoFileOpen) {
+  auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  support::ScratchFolder folder;
+  const auto before = openDescriptors();
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    std::filesystem::remove(folder.Path("mapa.txt"));
+    Simulation simulation(RunSettings{seed, 5, {folder.Path("mapa.txt"), folder.Path("zazn.txt")}});
+    simulation.Start();
+    simulation.RunTurn();
+  }
+  EXPECT_EQ(openDescriptors(), before);
 }
 
 }  // namespace

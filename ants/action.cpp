@@ -30,18 +30,24 @@ CandidateList WanderCells(const Ant& ant) {
   return ListNeighbours(ant, [](uint8_t mark) { return mark == MarkNone; });
 }
 
+// Others see the ant's new age and energy once its action is over: no ant looks in between.
 void Ant::AntAct(Grid& grid, Population& population, world::Random& random) {
-  ++age;
-  if (age > 45 || energy < 2) {
-    energy = 0;
+  Live(grid, population, random);
+  Show(grid);
+}
+
+void Ant::Live(Grid& grid, Population& population, world::Random& random) {
+  ++age_;
+  if (age_ > 45 || energy_ < 2) {
+    energy_ = 0;
     return;
   }
-  --energy;
-  if (female == 2) {
+  --energy_;
+  if (female_ == 2) {
     GiveBirth(grid, population, random);
     return;
   }
-  if (female > 1) --female;
+  if (female_ > 1) --female_;
   if (will == 0) {
     Wander(grid, random);
   } else if (fear > 100) {
@@ -53,8 +59,8 @@ void Ant::AntAct(Grid& grid, Population& population, world::Random& random) {
 
 void Ant::GiveBirth(Grid& grid, Population& population, world::Random& random) {
   CandidateList list = BirthCells(*this);
-  female = 1;
-  energy = energy <= 2 ? 0 : static_cast<uint8_t>(energy - 2);
+  female_ = 1;
+  energy_ = energy_ <= 2 ? 0 : static_cast<uint8_t>(energy_ - 2);
   if (list.n == 0) return;
   uint8_t k = DrawCandidate(random, list.n);
   population.SpawnAnt(grid, random, list.column[k], list.row[k], species);
@@ -64,7 +70,7 @@ void Ant::Wander(Grid& grid, world::Random& random) {
   CandidateList list = WanderCells(*this);
   if (list.n == 0) return;
   uint8_t k = DrawCandidate(random, list.n);
-  --energy;
+  --energy_;
   MoveTo(grid, list.column[k], list.row[k]);
 }
 
@@ -76,7 +82,7 @@ void Ant::MoveTo(Grid& grid, uint8_t column, uint8_t row) {
 
 void Ant::GoForTarget(Grid& grid) {
   if (targetDistance > 1) {
-    StepToward(grid, targetX, targetY, will);
+    Step(grid, targetX, targetY, will);
     return;
   }
   switch (grid.Code(targetX, targetY)) {
@@ -89,7 +95,7 @@ void Ant::GoForTarget(Grid& grid) {
       break;
     case world::kCorpse:
     case world::kFood:
-      Eat(grid, targetX, targetY);
+      EatUnshown(grid, targetX, targetY);
       break;
     default:
       break;

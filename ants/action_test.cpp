@@ -56,20 +56,20 @@ TEST(AntAct, DiesOfAgeOrHungerAndOtherwisePaysItsUpkeep) {
     support::TestWorld w;
     Ant& ant = w.PlaceAnt(40, 25, 1);
     ant.marks.fill(MarkBlocked);  // wandering finds no cell
-    ant.age = c.age;
-    ant.energy = c.energy;
+    ant.SetAge(w.grid(), c.age);
+    ant.SetEnergy(w.grid(), c.energy);
     w.Act(ant);
-    EXPECT_EQ(ant.energy, c.expectedEnergy) << c.what;
-    EXPECT_EQ(ant.age, c.age + 1) << c.what;
+    EXPECT_EQ(ant.energy(), c.expectedEnergy) << c.what;
+    EXPECT_EQ(ant.age(), c.age + 1) << c.what;
   }
 }
 
 TEST(AntAct, WanderingWithEnergyTwoEndsDead) {
   support::TestWorld w;
   Ant& ant = w.PlaceAnt(40, 25, 1);
-  ant.energy = 2;
+  ant.SetEnergy(w.grid(), 2);
   w.Act(ant);
-  EXPECT_EQ(ant.energy, 0);
+  EXPECT_EQ(ant.energy(), 0);
   EXPECT_EQ(w.grid().AntAt(ant.x, ant.y), &ant);
   EXPECT_NE(std::pair(int{ant.x}, int{ant.y}), std::pair(40, 25));
 }
@@ -92,10 +92,10 @@ TEST(AntAct, BirthWithTwoCellsUsesTheFirstOnFoodAndPaysTwo) {
   mother.marks.fill(MarkBlocked);
   SetMark(mother, 0, 1, MarkNone);
   SetMark(mother, -1, 0, MarkEnemy);
-  mother.energy = 20;
+  mother.SetEnergy(w.grid(), 20);
   w.Act(mother);
-  EXPECT_EQ(mother.female, 1);
-  EXPECT_EQ(mother.energy, 17);
+  EXPECT_EQ(mother.female(), 1);
+  EXPECT_EQ(mother.energy(), 17);
   std::vector<Ant*> list = w.PopulationList();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]->x, 40);
@@ -108,10 +108,10 @@ TEST(AntAct, BirthWithNoCellStillCostsAndAMotherWithThreeEnergyDies) {
   support::TestWorld w;
   Ant& mother = w.PlaceAnt(40, 25, 1, 2);
   mother.marks.fill(MarkBlocked);
-  mother.energy = 3;
+  mother.SetEnergy(w.grid(), 3);
   w.Act(mother);
-  EXPECT_EQ(mother.female, 1);
-  EXPECT_EQ(mother.energy, 0);
+  EXPECT_EQ(mother.female(), 1);
+  EXPECT_EQ(mother.energy(), 0);
   EXPECT_EQ(w.PopulationList().size(), 1u);
 }
 
@@ -120,11 +120,11 @@ TEST(AntAct, BirthWithEightCellsDrawsAmongTheFirstSeven) {
   Ant& mother = w.PlaceAnt(40, 25, 1, 2);
   w.random.Script({69, 5});  // the cell draw (entry 7 of 8), then the sex
   w.Act(mother);
-  EXPECT_EQ(mother.female, 1);
+  EXPECT_EQ(mother.female(), 1);
   ASSERT_EQ(w.PopulationList().size(), 2u);
   EXPECT_EQ(w.PopulationList()[0]->x, 41);  // entry 7 is (+1, 0)
   EXPECT_EQ(w.PopulationList()[0]->y, 25);
-  EXPECT_EQ(w.PopulationList()[0]->female, 0);
+  EXPECT_EQ(w.PopulationList()[0]->female(), 0);
 }
 
 TEST(AntAct, PregnancyCountsDownAndTheAntStillActs) {
@@ -134,9 +134,9 @@ TEST(AntAct, PregnancyCountsDownAndTheAntStillActs) {
     ant.marks.fill(MarkBlocked);
     SetMark(ant, 0, -1, MarkNone);
     w.Act(ant);
-    EXPECT_EQ(ant.female, after);
+    EXPECT_EQ(ant.female(), after);
     EXPECT_EQ(ant.y, 24);
-    EXPECT_EQ(ant.energy, 28);
+    EXPECT_EQ(ant.energy(), 28);
   }
 }
 
@@ -159,7 +159,7 @@ TEST(AntAct, WanderingOntoFoodWithOneCandidateAndFearDoesNotFlee) {
   ant.fear = 150;
   w.Act(ant);
   EXPECT_EQ(ant.x, 39);
-  EXPECT_EQ(ant.energy, 28);
+  EXPECT_EQ(ant.energy(), 28);
   EXPECT_EQ(w.Code(39, 25), 'm');
   EXPECT_EQ(w.Code(40, 25), '.');
   EXPECT_EQ(w.grid().AntAt(39, 25), &ant);
@@ -219,19 +219,19 @@ TEST(AntAct, FlightNeedsATargetAndStaysWhenEverythingIsClosed) {
     ant.marks[static_cast<std::size_t>(i)] = i % 2 ? MarkEnemy : MarkBlocked;
   w.Act(ant);
   EXPECT_EQ(std::pair(int{ant.x}, int{ant.y}), std::pair(40, 25));
-  EXPECT_EQ(ant.energy, 29);
+  EXPECT_EQ(ant.energy(), 29);
 }
 
 TEST(AntAct, FlightStepsTowardTheDrawnCellAtFearsUrgency) {
   support::TestWorld w;
   Ant& ant = PlaceAntWithTarget(w, 45, 25, 5, 10);
   ant.fear = 101;
-  ant.age = 19;
+  ant.SetAge(w.grid(), 19);
   w.random.Script({0});  // the first cell, (-2, -2)
   w.Act(ant);
   // Two steps (distance 5, energy 29, age 20, urgency 101), each costing 2.
   EXPECT_EQ(std::pair(int{ant.x}, int{ant.y}), std::pair(38, 23));
-  EXPECT_EQ(ant.energy, 25);
+  EXPECT_EQ(ant.energy(), 25);
 }
 
 TEST(AntAct, GoesForItsTargetByItsDistanceAndCode) {
@@ -239,7 +239,7 @@ TEST(AntAct, GoesForItsTargetByItsDistanceAndCode) {
   w.Set(41, 25, world::kFood);
   Ant& eater = PlaceAntWithTarget(w, 41, 25, 1, 5);
   w.Act(eater);
-  EXPECT_EQ(eater.energy, 30 - 1 + 15);
+  EXPECT_EQ(eater.energy(), 30 - 1 + 15);
   EXPECT_EQ(w.Code(41, 25), '.');
 
   support::TestWorld far;

@@ -43,26 +43,44 @@ class Ant {
   void Mate(Grid& grid, uint8_t column, uint8_t row);
   void Fight(Grid& grid, uint8_t column, uint8_t row);
 
+  // What other ants see of an ant hangs on its sex, age and energy, so the grid is shown every
+  // change of them: they change only through the ant's operations and these, on its cell.
+  uint8_t female() const { return female_; }
+  uint8_t age() const { return age_; }
+  uint8_t energy() const { return energy_; }
+  void SetFemale(Grid& grid, uint8_t female);
+  void SetAge(Grid& grid, uint8_t age);
+  void SetEnergy(Grid& grid, uint8_t energy);
+
   uint8_t x;
   uint8_t y;
   uint8_t targetX = 0;
   uint8_t targetY = 0;
   uint8_t targetDistance = 0;
-  uint8_t female;
-  uint8_t age = 1;
-  uint8_t energy = 30;
   uint8_t fear = 0;
   uint8_t species;
   uint8_t will = 0;
   NeighbourMarks marks{};
 
  private:
+  void Live(Grid& grid, Population& population, world::Random& random);
+  // StepToward and Eat, leaving the grid to be shown the ant's change when its action ends.
+  void Step(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency);
+  void EatUnshown(Grid& grid, uint8_t column, uint8_t row);
+  void Show(Grid& grid) const;
   void GiveBirth(Grid& grid, Population& population, world::Random& random);
   void Wander(Grid& grid, world::Random& random);
   void Flee(Grid& grid, world::Random& random);
   void GoForTarget(Grid& grid);
   void MoveTo(Grid& grid, uint8_t column, uint8_t row);
+
+  uint8_t female_;
+  uint8_t age_ = 1;
+  uint8_t energy_ = 30;
 };
+
+// What other ants make of this one.
+world::AntLooks LooksOf(const Ant& ant);
 
 constexpr uint8_t MinByte(uint8_t a, uint8_t b) {
   return b < a ? b : a;

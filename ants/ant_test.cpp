@@ -26,9 +26,9 @@ TEST(PopulateFromMap, DrawsTheSpeciesBeforeTheSex) {
   std::vector<Ant*> list = w.PopulationList();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1]->species, 2);
-  EXPECT_EQ(list[1]->female, 1);
+  EXPECT_EQ(list[1]->female(), 1);
   EXPECT_EQ(list[0]->species, 1);
-  EXPECT_EQ(list[0]->female, 0);
+  EXPECT_EQ(list[0]->female(), 0);
 }
 
 TEST(PopulateFromMap, AMapWithoutAntsGivesAnEmptyPopulation) {
@@ -48,10 +48,10 @@ TEST(SpawnAnt, ReplacesFoodOrACorpseAndShowsTheAntOfItsSpecies) {
     EXPECT_EQ(w.Code(10, 10), 'm');
     EXPECT_EQ(w.grid().AntAt(10, 10), &ant);
     EXPECT_EQ(w.ShownAt(10, 10), (Shown{'m', static_cast<uint8_t>(species)}));
-    EXPECT_EQ(ant.age, 1);
-    EXPECT_EQ(ant.energy, 30);
+    EXPECT_EQ(ant.age(), 1);
+    EXPECT_EQ(ant.energy(), 30);
     EXPECT_EQ(ant.fear, 0);
-    EXPECT_EQ(ant.female, 1);
+    EXPECT_EQ(ant.female(), 1);
     EXPECT_EQ(ant.targetDistance, 0);
     EXPECT_EQ(ant.will, 0);
     EXPECT_EQ(ant.marks, (std::array<uint8_t, 9>{}));
@@ -84,7 +84,7 @@ TEST(ReleasePopulation, EmptiesTheListWithoutCorpses) {
 TEST(Walk, VisitsTheLivingInOrderAndLeavesNewbornsForTheNextWalk) {
   support::TestWorld w;
   for (int column = 10; column <= 50; column += 10) w.PlaceAnt(column, 10, 1);
-  w.PopulationList()[1]->energy = 0;  // the ant at column 40
+  w.PopulationList()[1]->SetEnergy(w.grid(), 0);  // the ant at column 40
   std::vector<int> visited;
   w.population().Walk(w.grid(), [&](Ant& ant) {
     visited.push_back(ant.x);

@@ -13,10 +13,10 @@ std::string Where(int column, int row) {
 
 void CheckFields(const Ant& ant, std::vector<std::string>& problems) {
   std::string where = "ant at " + Where(ant.x, ant.y);
-  if (ant.energy > 254) problems.push_back(where + ": energy " + std::to_string(ant.energy));
+  if (ant.energy() > 254) problems.push_back(where + ": energy " + std::to_string(ant.energy()));
   if (ant.fear > 200) problems.push_back(where + ": fear " + std::to_string(ant.fear));
-  if (ant.age > 46) problems.push_back(where + ": age " + std::to_string(ant.age));
-  if (ant.female > 4) problems.push_back(where + ": female " + std::to_string(ant.female));
+  if (ant.age() > 46) problems.push_back(where + ": age " + std::to_string(ant.age()));
+  if (ant.female() > 4) problems.push_back(where + ": female " + std::to_string(ant.female()));
   if (ant.species != 1 && ant.species != 2) {
     problems.push_back(where + ": species " + std::to_string(ant.species));
   }

@@ -28,10 +28,10 @@ TEST(CheckWorld, FindsEveryKindOfInconsistency) {
        [](support::TestWorld& w, Ant&) { w.grid().MoveCell(10, 10, 3, 3, world::kFood, 0); }},
       {"an ant whose position is not its cell", [](support::TestWorld&, Ant& ant) { ant.x = 11; }},
       {"an unknown cell code", [](support::TestWorld& w, Ant&) { w.Set(5, 5, 'q'); }},
-      {"energy 255", [](support::TestWorld&, Ant& ant) { ant.energy = 255; }},
+      {"energy 255", [](support::TestWorld& w, Ant& ant) { ant.SetEnergy(w.grid(), 255); }},
       {"fear 201", [](support::TestWorld&, Ant& ant) { ant.fear = 201; }},
-      {"age 47", [](support::TestWorld&, Ant& ant) { ant.age = 47; }},
-      {"female 5", [](support::TestWorld&, Ant& ant) { ant.female = 5; }},
+      {"age 47", [](support::TestWorld& w, Ant& ant) { ant.SetAge(w.grid(), 47); }},
+      {"female 5", [](support::TestWorld& w, Ant& ant) { ant.SetFemale(w.grid(), 5); }},
       {"species 3", [](support::TestWorld&, Ant& ant) { ant.species = 3; }},
       {"off the grid", [](support::TestWorld&, Ant& ant) { ant.y = 50; }},
   };

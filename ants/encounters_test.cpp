@@ -21,9 +21,9 @@ TEST(Eat, FoodAndCorpsesUpToTheLimit) {
     support::TestWorld w;
     w.Set(11, 10, c.code);
     Ant& ant = w.PlaceAnt(10, 10, 1);
-    ant.energy = c.energy;
+    ant.SetEnergy(w.grid(), c.energy);
     ant.Eat(w.grid(), 11, 10);
-    EXPECT_EQ(ant.energy, c.energyAfter) << c.code << int{c.energy};
+    EXPECT_EQ(ant.energy(), c.energyAfter) << c.code << int{c.energy};
     EXPECT_EQ(w.Code(11, 10), c.codeAfter);
     if (c.codeAfter == '.' && c.code != '.') {
       EXPECT_EQ(w.ShownAt(11, 10), (support::Shown{'.', 0}));
@@ -53,13 +53,13 @@ TEST(Mate, NeedsAStrongMaleAndAReadyFemale) {
   for (const Case& c : cases) {
     support::TestWorld w;
     Ant& partner = w.PlaceAnt(11, 10, 1, c.partnerFemale);
-    partner.energy = c.partnerEnergy;
+    partner.SetEnergy(w.grid(), c.partnerEnergy);
     Ant& ant = w.PlaceAnt(10, 10, 1, c.maleFemale);
-    ant.energy = c.maleEnergy;
+    ant.SetEnergy(w.grid(), c.maleEnergy);
     ant.Mate(w.grid(), 11, 10);
-    EXPECT_EQ(ant.energy, c.mates ? 5 : c.maleEnergy) << c.what;
-    EXPECT_EQ(partner.energy, c.mates ? 5 : c.partnerEnergy) << c.what;
-    EXPECT_EQ(partner.female, c.mates ? 4 : c.partnerFemale) << c.what;
+    EXPECT_EQ(ant.energy(), c.mates ? 5 : c.maleEnergy) << c.what;
+    EXPECT_EQ(partner.energy(), c.mates ? 5 : c.partnerEnergy) << c.what;
+    EXPECT_EQ(partner.female(), c.mates ? 4 : c.partnerFemale) << c.what;
   }
 }
 
@@ -85,14 +85,14 @@ TEST(Fight, DamageIsTheStrengthDifferencePlus25) {
   for (const Case& c : cases) {
     support::TestWorld w;
     Ant& defender = w.PlaceAnt(11, 10, 2);
-    defender.energy = c.defenderEnergy;
-    defender.age = c.defenderAge;
+    defender.SetEnergy(w.grid(), c.defenderEnergy);
+    defender.SetAge(w.grid(), c.defenderAge);
     Ant& attacker = w.PlaceAnt(10, 10, 1);
-    attacker.energy = c.attackerEnergy;
-    attacker.age = c.attackerAge;
+    attacker.SetEnergy(w.grid(), c.attackerEnergy);
+    attacker.SetAge(w.grid(), c.attackerAge);
     attacker.Fight(w.grid(), 11, 10);
-    EXPECT_EQ(defender.energy, c.defenderEnergyAfter) << c.what;
-    EXPECT_EQ(attacker.energy, c.attackerEnergy) << c.what;
+    EXPECT_EQ(defender.energy(), c.defenderEnergyAfter) << c.what;
+    EXPECT_EQ(attacker.energy(), c.attackerEnergy) << c.what;
   }
 }
 

@@ -32,23 +32,43 @@ bool Open(uint8_t mark) {
   return mark == MarkNone || mark == MarkKin;
 }
 
+// The cells a flight examines, in order, for each set of open directions (bit d for direction
+// d + 1): which directions are open settles everything but what the cells hold.
+struct FlightOffsets {
+  std::array<Offset, 16> offset;
+  uint8_t n;
+};
+
+constexpr auto kFlightOffsets = [] {
+  std::array<FlightOffsets, 256> table{};
+  for (unsigned openSet = 0; openSet < table.size(); ++openSet) {
+    auto open = [&](unsigned direction) { return (openSet >> (direction - 1) & 1) != 0; };
+    FlightOffsets& offsets = table[openSet];
+    for (unsigned d = 0; d < kFlightDirections.size(); ++d) {
+      if (!open(d + 1)) continue;
+      for (FlightCell cell : kFlightDirections[d].cells) {
+        if (cell.onlyIfClosed != 0 && open(cell.onlyIfClosed)) continue;
+        offsets.offset[offsets.n++] = cell.offset;
+      }
+    }
+  }
+  return table;
+}();
+
 }  // namespace
 
 CandidateList FlightCells(const Grid& grid, const Ant& ant) {
-  std::array<bool, 9> open{};  // by direction number 1..8
+  unsigned openSet = 0;
   for (std::size_t d = 0; d < kFlightDirections.size(); ++d) {
     Offset n = kFlightDirections[d].neighbour;
-    open[d + 1] = Open(ant.marks[MarkIndex(n.dx, n.dy)]);
+    openSet |= unsigned{Open(ant.marks[MarkIndex(n.dx, n.dy)])} << d;
   }
+  const FlightOffsets& offsets = kFlightOffsets[openSet];
   CandidateList list;
-  for (std::size_t d = 0; d < kFlightDirections.size(); ++d) {
-    if (!open[d + 1]) continue;
-    for (FlightCell cell : kFlightDirections[d].cells) {
-      if (cell.onlyIfClosed != 0 && open[cell.onlyIfClosed]) continue;
-      int column = ant.x + cell.offset.dx;
-      int row = ant.y + cell.offset.dy;
-      if (!grid.Blocked(column, row)) list.Add(column, row);
-    }
+  for (std::size_t i = 0; i < offsets.n; ++i) {
+    int column = ant.x + offsets.offset[i].dx;
+    int row = ant.y + offsets.offset[i].dy;
+    if (!grid.Blocked(column, row)) list.Add(column, row);
   }
   return list;
 }
@@ -57,7 +77,7 @@ void Ant::Flee(Grid& grid, world::Random& random) {
   CandidateList list = FlightCells(grid, *this);
   if (list.n == 0) return;
   uint8_t k = DrawCandidate(random, list.n);
-  StepToward(grid, list.column[k], list.row[k], fear);
+  Step(grid, list.column[k], list.row[k], fear);
 }
 
 }  // namespace ants

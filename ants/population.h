@@ -61,7 +61,7 @@ void Population::Walk(Grid& grid, Act act) {
   AntNode* previous = nullptr;
   AntNode* cursor = head_.get();
   while (cursor != nullptr) {
-    if (cursor->ant->energy == 0) {
+    if (cursor->ant->energy() == 0) {
       // Newborns are pushed at the head only once an ant has acted, so a dead ant met before
       // that is always the head, and afterwards always the next of the previous ant.
       std::unique_ptr<AntNode>& link = previous == nullptr ? head_ : previous->next;

@@ -28,7 +28,12 @@ StepChoice ChooseSteps(int dx, int dy) {
 }  // namespace
 
 void Ant::StepToward(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency) {
-  bool twoSteps = targetDistance > 2 && energy > 10 && std::abs(20 - age) < 10 && urgency > 24;
+  Step(grid, goalColumn, goalRow, urgency);
+  Show(grid);
+}
+
+void Ant::Step(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency) {
+  bool twoSteps = targetDistance > 2 && energy_ > 10 && std::abs(20 - age_) < 10 && urgency > 24;
   uint8_t steps = twoSteps ? 2 : 1;
   for (uint8_t step = 0; step < steps; ++step) {
     StepChoice choice = ChooseSteps(goalColumn - x, goalRow - y);
@@ -39,7 +44,7 @@ void Ant::StepToward(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t ur
     }
     auto column = static_cast<uint8_t>(x + taken.dx);
     auto row = static_cast<uint8_t>(y + taken.dy);
-    energy = static_cast<uint8_t>(energy - steps);
+    energy_ = static_cast<uint8_t>(energy_ - steps);
     MoveTo(grid, column, row);
   }
 }

@@ -36,7 +36,7 @@ TEST(StepToward, PrefersStraightUntilTheRatioFallsBelowTwo) {
       support::TestWorld w;
       Ant& free = StepOnce(w, c.goal.first, c.goal.second);
       EXPECT_EQ(Position(free), Cell(10 + c.preferred.first, 10 + c.preferred.second));
-      EXPECT_EQ(free.energy, 29);
+      EXPECT_EQ(free.energy(), 29);
     }
     {
       support::TestWorld w;
@@ -49,7 +49,7 @@ TEST(StepToward, PrefersStraightUntilTheRatioFallsBelowTwo) {
     w.PlaceAnt(10 + c.alternative.first, 10 + c.alternative.second, 2);
     Ant& stuck = StepOnce(w, c.goal.first, c.goal.second);
     EXPECT_EQ(Position(stuck), Cell(10, 10));
-    EXPECT_EQ(stuck.energy, 30);
+    EXPECT_EQ(stuck.energy(), 30);
   }
 }
 
@@ -78,11 +78,11 @@ TEST(StepToward, TakesTwoStepsOnlyWhenAllFourTestsPass) {
     support::TestWorld w;
     Ant& ant = w.PlaceAnt(10, 10, 1);
     ant.targetDistance = c.targetDistance;
-    ant.energy = c.energy;
-    ant.age = c.age;
+    ant.SetEnergy(w.grid(), c.energy);
+    ant.SetAge(w.grid(), c.age);
     ant.StepToward(w.grid(), 20, 10, c.urgency);
     EXPECT_EQ(Position(ant), c.end) << c.what;
-    EXPECT_EQ(ant.energy, c.energyAfter) << c.what;
+    EXPECT_EQ(ant.energy(), c.energyAfter) << c.what;
   }
 }
 
@@ -90,10 +90,10 @@ TEST(StepToward, TwoStepsAreEachRecomputedFromTheNewCell) {
   support::TestWorld w;
   Ant& ant = w.PlaceAnt(10, 10, 1);
   ant.targetDistance = 5;
-  ant.age = 20;
+  ant.SetAge(w.grid(), 20);
   ant.StepToward(w.grid(), 12, 13, 50);  // (+1, +1) to (11, 11), then (+1, +2): along the column
   EXPECT_EQ(Position(ant), Cell(11, 12));
-  EXPECT_EQ(ant.energy, 26);
+  EXPECT_EQ(ant.energy(), 26);
 }
 
 TEST(StepToward, ABlockedFirstOfTwoStepsLeavesTheAntWhereItIs) {
@@ -102,10 +102,10 @@ TEST(StepToward, ABlockedFirstOfTwoStepsLeavesTheAntWhereItIs) {
   w.Set(11, 11, world::kWall);
   Ant& ant = w.PlaceAnt(10, 10, 1);
   ant.targetDistance = 5;
-  ant.age = 20;
+  ant.SetAge(w.grid(), 20);
   ant.StepToward(w.grid(), 20, 10, 50);
   EXPECT_EQ(Position(ant), Cell(10, 10));
-  EXPECT_EQ(ant.energy, 30);
+  EXPECT_EQ(ant.energy(), 30);
 }
 
 TEST(StepToward, CrossingFoodLosesItAndRedrawsBothCells) {
@@ -138,7 +138,7 @@ TEST(StepToward, TreatsCellsOffTheGridAsBlocked) {
   right.targetDistance = 1;
   right.StepToward(w.grid(), 79, 5, 50);
   EXPECT_EQ(Position(right), Cell(79, 10));
-  EXPECT_EQ(right.energy, 30);
+  EXPECT_EQ(right.energy(), 30);
 }
 
 }  // namespace

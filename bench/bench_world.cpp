@@ -47,7 +47,7 @@ std::unique_ptr<driver::Simulation> BuildBenchWorld(WorldKind kind, world::GridO
 std::size_t LivingAnts(const driver::Simulation& simulation) {
   std::size_t living = 0;
   simulation.World().population.ForEach([&](const ants::Ant& ant) {
-    if (ant.energy != 0) ++living;
+    if (ant.energy() != 0) ++living;
   });
   return living;
 }

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_world.h"
+#include "bench/best_repetition.h"
 #include "perception/perception.h"
 
 namespace bench {
@@ -23,8 +24,8 @@ void PerceiveEveryAnt(benchmark::State& state, WorldKind kind) {
       static_cast<double>(perceived), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK_CAPTURE(PerceiveEveryAnt, crowded, WorldKind::Crowded);
-BENCHMARK_CAPTURE(PerceiveEveryAnt, open, WorldKind::Open);
+BENCHMARK_CAPTURE(PerceiveEveryAnt, crowded, WorldKind::Crowded)->Apply(KeepLeast);
+BENCHMARK_CAPTURE(PerceiveEveryAnt, open, WorldKind::Open)->Apply(KeepLeast);
 
 }  // namespace
 }  // namespace bench

@@ -9,7 +9,7 @@ and how much processor time it takes while it keeps the default pace.
                                                over SECONDS, after a few seconds of warming up
   terminal_run.py compare OLD NEW MAP TURNS    --delay 0 --turns TURNS in both programs: whether
                                                NEW sends OLD's bytes once the window title's
-                                               sequences are taken out of what NEW sends
+                                               sequences are taken out of what both send
 
 --columns N, anywhere, makes the terminal N columns wide (104 or more shows the side panel).
 MAP is copied into a scratch folder as mapa.txt; "generate" lets the program make one. The seed
@@ -177,16 +177,19 @@ def sent_bytes(tarvolin, map_path, turns):
 
 
 def compare_run(old, new, map_path, turns):
-    old_bytes = sent_bytes(old, map_path, turns)
+    """Title sequences are taken out of both, so that OLD may be a program that sets the title
+    or one from before it did."""
+    old_bytes = TITLE_SEQUENCES.sub(b"", sent_bytes(old, map_path, turns))
     new_bytes = sent_bytes(new, map_path, turns)
     titles = TITLE_SEQUENCES.findall(new_bytes)
     without_titles = TITLE_SEQUENCES.sub(b"", new_bytes)
-    print("old: %d bytes; new: %d bytes, of which %d in %d title sequences"
+    print("old: %d bytes without titles; new: %d bytes, of which %d in %d title sequences"
           % (len(old_bytes), len(new_bytes), len(new_bytes) - len(without_titles), len(titles)))
     if without_titles == old_bytes:
         print("the same bytes but for the title sequences")
     else:
-        at = next(index for index, (a, b) in enumerate(zip(old_bytes, without_titles)) if a != b)
+        at = next((index for index, (a, b) in enumerate(zip(old_bytes, without_titles)) if a != b),
+                  min(len(old_bytes), len(without_titles)))
         raise SystemExit("they differ from byte %d on: %r and %r" % (
             at, old_bytes[at:at + 40], without_titles[at:at + 40]))
 

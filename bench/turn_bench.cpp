@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_world.h"
+#include "bench/best_repetition.h"
 
 namespace bench {
 namespace {
@@ -33,8 +34,13 @@ void RunTurns(benchmark::State& state, WorldKind kind) {
       static_cast<double>(antTurns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK_CAPTURE(RunTurns, crowded, WorldKind::Crowded)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RunTurns, generated, WorldKind::Generated)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RunTurns, crowded, WorldKind::Crowded)
+    ->Apply(KeepLeast)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RunTurns, open, WorldKind::Open)->Apply(KeepLeast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RunTurns, generated, WorldKind::Generated)
+    ->Apply(KeepLeast)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bench

@@ -184,6 +184,14 @@ void ReleaseBlock(std::unique_ptr<T>& block) {
 // A named sequential text file, read in chunks or written in lines ending CR LF. Writes are
 // buffered; text reaches the file on FlushFile and CloseFile.
 struct TextFile {
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  // A file dropped without CloseFile gives its descriptor back, unflushed, and an unfinished
+  // replacement is removed, so that its name stays as it was: a process that runs one world
+  // after another would otherwise run out of descriptors.
+  ~TextFile();
+
   std::string name;
   int descriptor = -1;
   std::string buffer;

@@ -179,6 +179,11 @@ void FlushFile(TextFile& file) {
   file.buffer.clear();
 }
 
+TextFile::~TextFile() {
+  if (descriptor >= 0) ::close(descriptor);
+  if (!temporaryName.empty()) ::unlink(temporaryName.c_str());
+}
+
 // A replacement takes its name only once all of it is written, so a run stopped at any point
 // leaves the name whole or as it was.
 void CloseFile(TextFile& file) {

@@ -171,6 +171,34 @@ TEST_F(TextFileTest, AReplacementTakesTheNameOnlyAtTheClose) {
             1);
 }
 
+std::size_t OpenDescriptors() {
+  return static_cast<std::size_t>(std::distance(
+      std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+TEST_F(TextFileTest, FilesDroppedUnclosedGiveBackTheirDescriptorsAndLeaveNamesAsTheyWere) {
+  const std::string map = Make("mapa.txt", "the old map");
+  const std::size_t before = OpenDescriptors();
+  for (int round = 0; round < 3; ++round) {
+    FileNumbers numbers;
+    TextFile reading;
+    TextFile log;
+    TextFile replacement;
+    ASSERT_TRUE(OpenForReading(reading, map, numbers));
+    CreateForWriting(log, PathOf("zazn.txt"), numbers);
+    CreateReplacement(replacement, map, numbers);
+    WriteText(replacement, "a new map never closed");
+    FlushFile(replacement);
+    EXPECT_EQ(OpenDescriptors(), before + 3);
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(Contents(map), "the old map");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "the map and the log, no temporary file";
+}
+
 TEST_F(TextFileTest, APipeWithoutAReaderStopsTheRunInsteadOfBlockingIt) {
   const std::string path = PathOf("zazn.txt");
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);

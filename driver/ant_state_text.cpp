@@ -1,6 +1,6 @@
 #include "driver/ant_state_text.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace driver {
 namespace {
@@ -22,6 +22,7 @@ struct Digits {
   std::array<char, 3> text;
   uint8_t count;
 };
+static_assert(sizeof(Digits) == 4);
 
 constexpr auto kDigitsOf = [] {
   std::array<Digits, 256> digits{};
@@ -34,10 +35,11 @@ constexpr auto kDigitsOf = [] {
   return digits;
 }();
 
-// Copies all three places, whatever the count: the text has room beyond its longest line.
+// Copies four places whatever the count, the count itself after the digits, in one move: the
+// text has room beyond its longest line, and what lies past the number is written over next.
 char* AppendNumber(char* end, uint8_t value) {
   const Digits& digits = kDigitsOf[value];
-  std::copy(digits.text.begin(), digits.text.end(), end);
+  std::memcpy(end, &digits, sizeof digits);
   return end + digits.count;
 }
 
@@ -45,7 +47,12 @@ char* AppendNumber(char* end, uint8_t value) {
 
 AntStateText FormatAntState(const ants::Ant& ant, std::string_view marksLabel) {
   AntStateText out;
-  char* end = out.text.data();
+  out.length =
+      static_cast<std::size_t>(WriteAntState(out.text.data(), ant, marksLabel) - out.text.data());
+  return out;
+}
+
+char* WriteAntState(char* end, const ants::Ant& ant, std::string_view marksLabel) {
   end = Append(end, "druh: ");
   end = AppendNumber(end, ant.species);
   end = Append(end, "poloha: ");
@@ -61,15 +68,14 @@ AntStateText FormatAntState(const ants::Ant& ant, std::string_view marksLabel) {
   end = Append(end, " vzdalenost:");
   end = AppendNumber(end, ant.targetDistance);
   end = Append(end, " samicka: ");
-  end = AppendNumber(end, ant.female);
+  end = AppendNumber(end, ant.female());
   end = Append(end, " vek:");
-  end = AppendNumber(end, ant.age);
+  end = AppendNumber(end, ant.age());
   end = Append(end, " energie");
-  end = AppendNumber(end, ant.energy);
+  end = AppendNumber(end, ant.energy());
   end = Append(end, marksLabel);
   for (std::size_t index : kPrintedMarkOrder) end = AppendNumber(end, ant.marks[index]);
-  out.length = static_cast<std::size_t>(end - out.text.data());
-  return out;
+  return end;
 }
 
 }  // namespace driver

@@ -119,7 +119,7 @@ TEST_F(InspectTest, InfoLineDescribesTheAntUnderTheCursorFromRowOne) {
   ant.targetY = 47;
   ant.will = 12;
   ant.targetDistance = 1;
-  ant.energy = 0;
+  ant.SetEnergy(w.grid(), 0);
   ant.marks[ants::MarkIndex(1, 1)] = 2;
   Inspect("?wiq");
   std::string expected =

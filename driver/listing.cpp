@@ -1,19 +1,50 @@
 #include "driver/listing.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 
 namespace driver {
+namespace {
+
+// The longest line with its end, every number at its widest:
+// "druh: 2 poloha: 79:49 samicka: 255 vek: 255 energie: 255".
+constexpr std::size_t kLongestLine = 57;
+
+void AppendField(std::string& text, std::string_view label, unsigned value) {
+  text += label;
+  char digits[4];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, end);
+}
+
+// Built by hand rather than by a formatted print: the listing of a crowded map runs to a
+// thousand lines, and formatting them took a quarter of a run that stops at once.
+void AppendLine(std::string& text, const ants::Ant& ant) {
+  AppendField(text, "druh: ", ant.species);
+  AppendField(text, " poloha: ", ant.x);
+  AppendField(text, ":", ant.y);
+  AppendField(text, " samicka: ", ant.female());
+  AppendField(text, " vek: ", ant.age());
+  AppendField(text, " energie: ", ant.energy());
+}
+
+}  // namespace
 
 std::string ListingLine(const ants::Ant& ant) {
-  char line[64];
-  std::snprintf(line, sizeof line, "druh: %u poloha: %u:%u samicka: %u vek: %u energie: %u",
-                ant.species, ant.x, ant.y, ant.female, ant.age, ant.energy);
+  std::string line;
+  AppendLine(line, ant);
   return line;
 }
 
 std::string ListingText(const ants::Population& population) {
   std::string text;
-  population.ForEach([&](const ants::Ant& ant) { text += ListingLine(ant) + "\n"; });
+  std::size_t lines = 0;
+  population.ForEach([&](const ants::Ant&) { ++lines; });
+  text.reserve(lines * kLongestLine);
+  population.ForEach([&](const ants::Ant& ant) {
+    AppendLine(text, ant);
+    text += '\n';
+  });
   return text;
 }
 

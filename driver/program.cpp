@@ -57,7 +57,7 @@ void PrintListing(const ants::Population& population) {
 std::string OutcomeLine(const Simulation& simulation) {
   uint32_t survivors[3] = {0, 0, 0};
   simulation.World().population.ForEach([&](const ants::Ant& ant) {
-    if (ant.energy > 0) ++survivors[ant.species];
+    if (ant.energy() > 0) ++survivors[ant.species];
   });
   return "tarvolin: " + std::to_string(simulation.TurnsRun()) + " turns, " +
          std::to_string(survivors[1]) + " red and " + std::to_string(survivors[2]) +

@@ -13,8 +13,8 @@ struct Census {
 Census TakeCensus(const ants::Population& population) {
   Census census;
   population.ForEach([&census](const ants::Ant& ant) {
-    census.alive[ant.species] += ant.energy > 0;
-    census.youngest[ant.species] += ant.age == 1;
+    census.alive[ant.species] += ant.energy() > 0;
+    census.youngest[ant.species] += ant.age() == 1;
   });
   return census;
 }

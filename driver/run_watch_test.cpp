@@ -31,8 +31,8 @@ class RunWatchTest : public ::testing::Test {
   }
   ants::Ant& PlaceAnt(int column, int row, uint8_t species, uint8_t energy, uint8_t age) {
     ants::Ant& ant = support::PlaceAnt(World(), *random_, column, row, species);
-    ant.energy = energy;
-    ant.age = age;
+    ant.SetEnergy(World().grid, energy);
+    ant.SetAge(World().grid, age);
     return ant;
   }
   // Walled in, so that it stays put and meets nobody.
@@ -118,8 +118,8 @@ TEST_F(RunWatchTest, BirthsShowInTheNextTurnAndANewbornKilledAtOnceCountsAmongTh
   for (auto [column, energy] : {std::pair{10, uint8_t{30}}, std::pair{50, uint8_t{3}}}) {
     ants::Ant& mother = PlaceBoxedAnt(column, 10, 2, energy);
     Set(column + 1, 11, world::kEmpty);
-    mother.female = 2;
-    mother.age = 40;
+    mother.SetFemale(World().grid, 2);
+    mother.SetAge(World().grid, 40);
   }
   std::vector<TurnFigures> figures = Run(2);
   EXPECT_EQ(figures[0].living, (SpeciesCounts{0, 1, 2}));
@@ -128,7 +128,7 @@ TEST_F(RunWatchTest, BirthsShowInTheNextTurnAndANewbornKilledAtOnceCountsAmongTh
   EXPECT_EQ(figures[1].living, (SpeciesCounts{0, 1, 2}));
   EXPECT_EQ(figures[1].born, (SpeciesCounts{0, 0, 1}));
   EXPECT_EQ(figures[1].died, (SpeciesCounts{0, 0, 1}));
-  EXPECT_EQ(World().grid.AntAt(11, 11)->energy, 0) << "the first mother, out of her box";
+  EXPECT_EQ(World().grid.AntAt(11, 11)->energy(), 0) << "the first mother, out of her box";
 }
 
 TEST_F(RunWatchTest, ExtinctSinceTheFirstTurnWithoutALivingAnt) {

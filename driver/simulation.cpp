@@ -44,24 +44,35 @@ bool Simulation::Finished() const {
   }
 }
 
-void Simulation::RunTurn() {
-  WalkPopulation();
+template <typename Watch>
+void Simulation::Turn(Watch watch) {
+  WalkPopulation(watch);
   log_.LogTurnEnd();
   if (pause_) pause_();
   DropFood();
   ++turnsRun_;
 }
 
-void Simulation::WalkPopulation() {
+template <typename Watch>
+void Simulation::WalkPopulation(Watch watch) {
   ants::Grid& grid = world_->grid;
   lastTurn_ = {};
   world_->population.Walk(grid, [&](ants::Ant& ant) {
     perception::ApplyPerception(perception::Perceive(grid, ant), ant);
     ++lastTurn_.living[ant.species];
-    lastTurn_.newborn[ant.species] += ant.age == 1;
+    lastTurn_.newborn[ant.species] += ant.age() == 1;
     log_.LogAnt(ant);
     ant.AntAct(grid, world_->population, *random_);
+    watch(static_cast<const ants::Ant&>(ant));
   });
+}
+
+void Simulation::RunTurn() {
+  Turn([](const ants::Ant&) {});
+}
+
+void Simulation::RunTurnWatched(const std::function<void(const ants::Ant&)>& watch) {
+  Turn(watch);
 }
 
 // Two food items on empty cells drawn at random; an item gives up after nine cells that were not

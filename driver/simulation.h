@@ -58,6 +58,9 @@ class Simulation {
   // Every living ant perceives, is logged and acts, newest first; the turn's separator; the
   // pause; the food drop.
   void RunTurn();
+  // The same, `watch` told of every ant once it has acted: for checks of the world as the turn
+  // goes.
+  void RunTurnWatched(const std::function<void(const ants::Ant&)>& watch);
   bool TurnLimitReached() const { return limit_ && turnsRun_ >= *limit_; }
   // The turn limit is reached, or the last turn met the condition for stopping early.
   bool Finished() const;
@@ -71,7 +74,10 @@ class Simulation {
 
  private:
   void Populate(const world::MapCells& cells, world::GridObserver* observer);
-  void WalkPopulation();
+  template <typename Watch>
+  void Turn(Watch watch);
+  template <typename Watch>
+  void WalkPopulation(Watch watch);
   void DropFood();
 
   RunFiles files_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <thread>
@@ -46,13 +47,13 @@ class TurnTest : public ::testing::Test {
       for (int dy = -1; dy <= 1; ++dy) Set(column + dx, row + dy, world::kWall);
     }
     ants::Ant& ant = PlaceAnt(column, row, species);
-    ant.energy = energy;
+    ant.SetEnergy(World().grid, energy);
     return ant;
   }
   ants::Ant& PlaceFighter(int column, int row, uint8_t species, uint8_t energy, uint8_t age) {
     ants::Ant& ant = PlaceAnt(column, row, species);
-    ant.energy = energy;
-    ant.age = age;
+    ant.SetEnergy(World().grid, energy);
+    ant.SetAge(World().grid, age);
     return ant;
   }
   std::vector<int> ColumnsOfTheAnts() {
@@ -142,7 +143,7 @@ TEST_F(TurnTest, AStarvingAntIsLoggedThenRemovedNextTurnWithoutARecord) {
 TEST_F(TurnTest, ANewbornIsFirstVisitedInTheNextTurn) {
   ants::Ant& mother = PlaceBoxedAnt(10, 10, 2, 30);
   Set(11, 11, world::kEmpty);
-  mother.female = 2;
+  mother.SetFemale(World().grid, 2);
   simulation_->RunTurn();
   EXPECT_EQ(TurnRecords(1).size(), 1u);
   ASSERT_EQ(ColumnsOfTheAnts().size(), 2u);
@@ -166,7 +167,7 @@ TEST_F(TurnTest, AnEnemyKilledBehindTheWalkIsRemovedInTheNextTurn) {
   PlaceFighter(30, 10, 1, 100, 20);  // the killer, visited after the victim
   ants::Ant& victim = PlaceFighter(31, 10, 2, 5, 40);
   simulation_->RunTurn();
-  EXPECT_EQ(victim.energy, 0);
+  EXPECT_EQ(victim.energy(), 0);
   EXPECT_EQ(Code(31, 10), world::kAnt);
   EXPECT_EQ(TurnRecords(1).size(), 2u);
   simulation_->RunTurn();
@@ -275,6 +276,24 @@ TEST(Simulations, RunInThreadsAsTheyRunOneAtATime) {
               alone[i])
         << "seed " << cases[i].seed;
   }
+}
+
+// A process that makes one simulation after another, as a benchmark or a batch of runs does,
+// keeps no file of those it has dropped open, closed or not.
+TEST(Simulations, DroppedSimulationsKeepNoFileOpen) {
+  auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  support::ScratchFolder folder;
+  const auto before = openDescriptors();
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    std::filesystem::remove(folder.Path("mapa.txt"));
+    Simulation simulation(RunSettings{seed, 5, {folder.Path("mapa.txt"), folder.Path("zazn.txt")}});
+    simulation.Start();
+    simulation.RunTurn();
+  }
+  EXPECT_EQ(openDescriptors(), before);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Long headless runs, in process, over generated and odd maps: after every turn the world must be
 // consistent (each ant on its cell and in the list, fields in range) and the screen must still
-// be a picture of the map.
+// be a picture of the map; and what the grid keeps of what ants see must be, after every ant,
+// what it would be if worked out afresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -213,6 +216,40 @@ TEST_P(SoakTest, EveryTurnLeavesTheWorldConsistent) {
     std::vector<std::string> screen = ScreenProblems(ants.grid);
     problems.insert(problems.end(), screen.begin(), screen.end());
     ASSERT_TRUE(problems.empty()) << "after turn " << turn << ":\n" << Listing(problems);
+  }
+}
+
+// Every change the grid makes, and every change of an ant that others see, must reach the sight
+// grid: rebuilt from the cells and the ants after each ant's action, it must say the same. The
+// seen cells of every position worked out so far are checked after each turn, since only walls,
+// which no turn changes, decide them. Rebuilding after every ant is slow, so these runs are
+// shorter.
+TEST_P(SoakTest, WhatAntsSeeIsKeptAsIfWorkedOutAfresh) {
+  const SoakCase& soak = GetParam();
+  std::mt19937 random(soak.seed);
+  support::ScratchFolder folder;
+  Simulation simulation({soak.seed, std::nullopt, {folder.Path("mapa.txt"), "/dev/null"}});
+  if (std::optional<std::string> bytes = soak.makeMap(random)) {
+    simulation.StartFrom(world::ParseMap(*bytes));
+  } else {
+    simulation.Start();
+  }
+  const ants::Grid& grid = simulation.World().grid;
+  ASSERT_TRUE(grid.Sight().SameCellsAs(*grid.RebuiltSight())) << "after start-up";
+  constexpr int kTurns = 300;
+  for (int turn = 1; turn <= std::min(soak.turns, kTurns); ++turn) {
+    std::size_t acted = 0;
+    std::optional<std::string> problem;
+    simulation.RunTurnWatched([&](const ants::Ant& ant) {
+      ++acted;
+      if (problem || grid.Sight().SameCellsAs(*grid.RebuiltSight())) return;
+      problem = "turn " + std::to_string(turn) + ", after ant " + std::to_string(acted) + " (at " +
+                std::to_string(ant.x) + ", " + std::to_string(ant.y) + ")";
+    });
+    ASSERT_FALSE(problem) << *problem;
+    std::unique_ptr<world::SightGrid> rebuilt = grid.RebuiltSight();
+    ASSERT_TRUE(grid.Sight().SameCellsAs(*rebuilt)) << "after the food drop of turn " << turn;
+    ASSERT_TRUE(grid.Sight().SameSeenCellsAs(*rebuilt)) << "seen cells after turn " << turn;
   }
 }
 

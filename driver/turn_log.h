@@ -1,6 +1,7 @@
 // The turn log: a line per living ant per turn, and a separator after every turn.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "ants/ant.h"
@@ -21,6 +22,10 @@ class TurnLog {
 
  private:
   console::TextFile file_;
+  // The turn's records, written straight into this buffer as they come and handed to the file
+  // whole at the separator; `turnLength_` of its bytes are the turn's, the rest room to write in.
+  std::string turn_;
+  std::size_t turnLength_ = 0;
 };
 
 }  // namespace driver

@@ -38,8 +38,8 @@ ants::Ant& ExampleAnt(support::TestWorld& w) {
 TEST_F(TurnLogTest, RecordsAndSeparatorsAreByteExact) {
   ants::Ant& ant = ExampleAnt(w);
   log_.LogAnt(ant);
-  ant.age = 2;
-  ant.energy = 254;
+  ant.SetAge(w.grid(), 2);
+  ant.SetEnergy(w.grid(), 254);
   ant.marks[MarkIndex(0, 0)] = 3;  // the centre is never printed
   log_.LogAnt(ant);
   log_.LogTurnEnd();
@@ -59,6 +59,28 @@ TEST_F(TurnLogTest, EveryTurnReachesTheFileAtItsSeparator) {
   EXPECT_EQ(ReadFile(path_), "");
   log_.LogTurnEnd();
   EXPECT_EQ(ReadFile(path_).size(), 105u + 46u);
+}
+
+// The turn's records go to a buffer that grows as a crowded turn needs, and reach the file whole
+// and in order; the widest record of all fits the room a record is given.
+TEST_F(TurnLogTest, ATurnOfManyWideRecordsReachesTheFileWhole) {
+  ants::Ant& ant = ExampleAnt(w);
+  ant.SetAge(w.grid(), 255);
+  ant.SetEnergy(w.grid(), 255);
+  ant.SetFemale(w.grid(), 255);
+  ant.x = ant.y = ant.targetX = ant.targetY = ant.will = ant.targetDistance = 255;
+  ant.species = 255;
+  ant.marks.fill(255);
+  std::string expected;
+  for (int record = 0; record < 3000; ++record) {
+    ant.will = static_cast<uint8_t>(record);
+    log_.LogAnt(ant);
+    expected += std::string(FormatAntState(ant, " odstup:").View()) + "\r\n";
+  }
+  log_.LogTurnEnd();
+  log_.Close();
+  EXPECT_EQ(ReadFile(path_), expected + "\r\n-----------------NOVY TAH-----------------\r\n");
+  EXPECT_LE(FormatAntState(ant, "  odstup:").length + 3, kAntStateRoom);
 }
 
 TEST(AntStateText, TheScreenLineDiffersOnlyInTheBlankBeforeTheMarks) {

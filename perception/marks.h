@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ants/ant.h"
-#include "perception/vision.h"
+#include "world/vision.h"
 
 namespace perception {
 
@@ -32,11 +32,11 @@ constexpr uint16_t DirectionsToward(int dx, int dy) {
 
 // DirectionsToward for every offset of the window, by its window index.
 inline constexpr auto kDirectionsToward = [] {
-  std::array<uint16_t, kWindowCells> directions{};
-  for (int dx = -kVisionRadius; dx <= kVisionRadius; ++dx) {
-    for (int dy = -kVisionRadius; dy <= kVisionRadius; ++dy) {
+  std::array<uint16_t, world::kWindowCells> directions{};
+  for (int dx = -world::kVisionRadius; dx <= world::kVisionRadius; ++dx) {
+    for (int dy = -world::kVisionRadius; dy <= world::kVisionRadius; ++dy) {
       if (dx == 0 && dy == 0) continue;
-      directions[WindowIndex(dx, dy)] = DirectionsToward(dx, dy);
+      directions[world::WindowIndex(dx, dy)] = DirectionsToward(dx, dy);
     }
   }
   return directions;
@@ -49,25 +49,21 @@ struct MarksWritten {
   uint64_t bits = 0;
 };
 
-// Writes `value` to the marks of the directions toward the window cell `window`, by its window
-// index; MarkNone leaves them as they are.
-inline void MarkDirections(MarksWritten& written, std::size_t window, uint8_t value) {
-  written.bits |= uint64_t{kDirectionsToward[window]} << (16 * value);
-}
-
-inline void MarkBlocked(MarksWritten& written, std::size_t index) {
-  written.bits |= uint64_t{1} << (16 * ants::MarkBlocked + index);
-}
-
+// Each mark is the lowest value its direction got, worked out for all nine at once: the
+// directions that got each value, less those that got a lower one.
 inline ants::NeighbourMarks MarksOf(const MarksWritten& written) {
+  auto got = [&](uint8_t value) {
+    return static_cast<uint32_t>(written.bits >> (16 * value)) & 0x1ff;
+  };
+  uint32_t blocked = got(ants::MarkBlocked);
+  uint32_t enemy = got(ants::MarkEnemy) & ~blocked;
+  uint32_t kin = got(ants::MarkKin) & ~blocked & ~enemy;
   ants::NeighbourMarks marks{};
-  uint64_t lower = 0;  // the directions that a lower value than the one at hand got
-  for (uint8_t value = ants::MarkBlocked; value <= ants::MarkKin; ++value) {
-    uint64_t got = (written.bits >> (16 * value)) & 0xffff & ~lower;
-    for (std::size_t index = 0; index < marks.size(); ++index) {
-      marks[index] = static_cast<uint8_t>(marks[index] + value * (got >> index & 1));
-    }
-    lower |= got;
+#pragma GCC unroll 9
+  for (std::size_t index = 0; index < marks.size(); ++index) {
+    marks[index] = static_cast<uint8_t>((blocked >> index & 1) * ants::MarkBlocked +
+                                        (enemy >> index & 1) * ants::MarkEnemy +
+                                        (kin >> index & 1) * ants::MarkKin);
   }
   return marks;
 }

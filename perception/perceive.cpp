@@ -1,260 +1,258 @@
-// A perception: the window read once into sets of cells by what they hold, the wall shadows,
-// and the evaluation of every seen cell that can change the ant.
+// A perception: the ring scan's cells sorted by what they show, as the grid's sight grid keeps
+// them, and the evaluation of every seen cell that can change the ant.
 #include <algorithm>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <array>
+#include <bit>
 
 #include "perception/marks.h"
 #include "perception/perception.h"
 #include "perception/scores.h"
-#include "perception/vision.h"
-#include "perception/window_tables.h"
+#include "world/sight_grid.h"
+#include "world/vision.h"
 
 namespace perception {
 namespace {
 
-// The codes of the window's cells, laid out as the VisionWindow is. A cell off the grid reads
-// as empty: the ring scan never visits it, and an empty cell does nothing in either pass.
-using WindowCodes = std::array<world::CellCode, kWindowCells>;
+using world::kFullRingScan;
+using world::kScanCells;
+using world::ScanCell;
+using world::ScanSet;
 
-WindowCodes ReadWindow(const ants::Grid& grid, uint8_t x, uint8_t y) {
-  WindowCodes codes;
-  codes.fill(world::kEmpty);
-  int topDy = std::max(-kVisionRadius, 1 - y);
-  int bottomDy = std::min(kVisionRadius, world::kRows - y);
-  for (int dx = std::max(-kVisionRadius, 1 - x); dx <= std::min(kVisionRadius, world::kColumns - x);
-       ++dx) {
-    // The map keeps each column's cells together, as the window does. Away from the top and
-    // bottom rows a whole column is copied, in a copy of fixed length.
-    const world::CellCode* column = &grid.Codes()[static_cast<std::size_t>(x + dx - 1)]
-                                                 [static_cast<std::size_t>(y + topDy - 1)];
-    world::CellCode* into = &codes[WindowIndex(dx, topDy)];
-    if (bottomDy - topDy == 2 * kVisionRadius) {
-      std::copy_n(column, 2 * kVisionRadius + 1, into);
-    } else {
-      std::copy(column, column + (bottomDy - topDy + 1), into);
-    }
-  }
-  return codes;
-}
+// An enemy's score less its ring, raised by this so that it is never below 0.
+constexpr unsigned kEnemyKeyBias = world::kVisionRadius + 1;
 
-// The cells of the scan by what they hold.
-struct WindowContents {
-  ScanSet walls;
-  ScanSet ants;
-  ScanSet edible;  // food and corpses
-  ScanSet corpses;
+// What the evaluation needs of each cell of the full ring scan, together in eight bytes: where
+// its looks lie from the seer's in the sight grid, its ring, the directions a sighting there
+// marks (one bit each by MarkIndex) and its part of an enemy's key (see FaceFearsome).
+struct ScanPlace {
+  int16_t looks;
+  uint8_t ring;
+  uint16_t toward;
+  uint16_t enemyKey;
 };
+static_assert(sizeof(ScanPlace) == 8);
 
-// The codes of the full ring scan's cells, in scan order.
-using ScanCodes = std::array<world::CellCode, kScanCells>;
-
-ScanCodes CodesInScanOrder(const WindowCodes& codes) {
-  ScanCodes inOrder;
-  // Unrolled, the window place of every cell is a constant of the code.
-#pragma GCC unroll 224
+constexpr std::array<ScanPlace, kScanCells> kPlaces = [] {
+  std::array<ScanPlace, kScanCells> places{};
   for (std::size_t cell = 0; cell < kScanCells; ++cell) {
-    inOrder[cell] = codes[kFullRingScan[cell].window];
+    uint8_t window = kFullRingScan[cell].window;
+    uint8_t ring = kFullRingScan[cell].ring;
+    places[cell] = {static_cast<int16_t>(world::SightGrid::ScanRowOffset(cell)), ring,
+                    kDirectionsToward[window],
+                    static_cast<uint16_t>((kEnemyKeyBias - ring) << 8 | (kScanCells - 1 - cell))};
   }
-  return inOrder;
+  return places;
+}();
+
+// The directions away from a sighting in the cell.
+constexpr uint16_t AwayFrom(std::size_t cell) {
+  return kDirectionsToward[world::OppositeWindow(kFullRingScan[cell].window)];
 }
 
-// The cells of the scan that hold `code`, with no branch per cell: what the cells hold follows
-// no pattern that a processor could predict. Where it can, the processor compares sixteen cells
-// at once.
-ScanSet CellsHolding(const ScanCodes& codes, world::CellCode code) {
-  ScanSet cells;
-#if defined(__SSE2__) && !defined(TARVOLIN_PORTABLE_SORT)
-  static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
-  const __m128i wanted = _mm_set1_epi8(code);
-#pragma GCC unroll 14
-  for (std::size_t first = 0; first < kScanCells; first += 16) {
-    __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&codes[first]));
-    auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, wanted)));
-    cells.words[first / 64] |= uint64_t{found} << (first % 64);
-  }
-#else
-  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
-    cells.words[cell / 64] |= uint64_t{codes[cell] == code} << (cell % 64);
-  }
-#endif
-  return cells;
-}
+// The directions marked by sightings of kin in any of the cells of one byte of a scan set, for
+// every value of that byte: the bytes of the first two rings for kin to go toward, those of the
+// outermost ring for kin to keep away from. Eight cells are taken at once, and no branch waits
+// on which of them hold kin.
+constexpr std::size_t kNearBytes = world::FirstScanCell(3) / 8;
+constexpr std::size_t kOutermostFirstByte = world::FirstScanCell(world::kVisionRadius) / 8;
+constexpr std::size_t kOutermostBytes = kScanCells / 8 - kOutermostFirstByte;
+static_assert(world::FirstScanCell(3) % 8 == 0 &&
+              world::FirstScanCell(world::kVisionRadius) % 8 == 0);
 
-WindowContents SortCells(const WindowCodes& codes) {
-  ScanCodes inOrder = CodesInScanOrder(codes);
-  ScanSet corpses = CellsHolding(inOrder, world::kCorpse);
-  return {CellsHolding(inOrder, world::kWall), CellsHolding(inOrder, world::kAnt),
-          CellsHolding(inOrder, world::kFood) | corpses, corpses};
-}
+template <std::size_t kBytes>
+using ByteDirections = std::array<std::array<uint16_t, 256>, kBytes>;
 
-// The shadow pass. Walls come in scan order, ring by ring outward, and a shadow only hides rings
-// beyond its wall, so whether a wall is itself hidden is settled when it comes. A wall of the
-// outermost ring has nothing behind it to hide.
-ScanSet CastShadows(const ScanSet& walls) {
-  const auto& shadows = kShadows;
-  ScanSet hidden;
-  constexpr ScanSet kCasting = Rings(1, kVisionRadius - 1);
-  ForEachCell(walls & kCasting, [&](std::size_t wall) {
-    // Seen or hidden walls come in no order a processor could predict: no branch on which.
-    uint64_t cast = Contains(hidden, wall) ? 0 : ~uint64_t{0};
-    for (std::size_t i = 0; i < hidden.words.size(); ++i) {
-      hidden.words[i] |= shadows[wall].words[i] & cast;
+template <std::size_t kBytes>
+constexpr ByteDirections<kBytes> DirectionsOfBytes(std::size_t firstByte, bool away) {
+  ByteDirections<kBytes> table{};
+  for (std::size_t byte = 0; byte < kBytes; ++byte) {
+    for (std::size_t value = 0; value < 256; ++value) {
+      for (std::size_t bit = 0; bit < 8; ++bit) {
+        if ((value >> bit & 1) == 0) continue;
+        std::size_t cell = 8 * (firstByte + byte) + bit;
+        uint16_t directions = away ? AwayFrom(cell) : kPlaces[cell].toward;
+        table[byte][value] = static_cast<uint16_t>(table[byte][value] | directions);
+      }
     }
-  });
-  return hidden;
+  }
+  return table;
+}
+
+constexpr auto kTowardNearKin = DirectionsOfBytes<kNearBytes>(0, false);
+constexpr auto kAwayFromOutermostKin =
+    DirectionsOfBytes<kOutermostBytes>(kOutermostFirstByte, true);
+
+template <std::size_t kBytes>
+uint64_t DirectionsOf(const ScanSet& set, std::size_t firstByte,
+                      const ByteDirections<kBytes>& table) {
+  uint64_t directions = 0;
+  for (std::size_t byte = 0; byte < kBytes; ++byte) {
+    std::size_t at = firstByte + byte;
+    directions |= table[byte][set.words[at / 8] >> (8 * (at % 8)) & 0xff];
+  }
+  return directions;
 }
 
 uint8_t FadedFear(uint8_t fear) {
   return fear <= 15 ? 0 : static_cast<uint8_t>(fear - 15);
 }
 
-// The ants in sight, by species, with where each stands in the AntGrid.
-struct AntsSeen {
-  ScanSet kin;
-  ScanSet enemies;
-  std::array<const ants::Ant*, kScanCells> at;  // set for the cells of kin and enemies only
-};
+// The best sighting so far as one number: its net score above the place of its cell counted from
+// the end of the scan, so that the highest number is the highest score, and of equal scores the
+// first in scan order, as the scan keeps it. A net score of 0 is no sighting.
+using Sighting = uint16_t;
 
-AntsSeen SortAnts(const ants::Grid& grid, const ants::Ant& seer, const ScanSet& ants) {
-  const auto& scan = kFullRingScan;
-  AntsSeen seen;
-  seen.kin = Select(ants, [&](std::size_t cell) {
-    const ants::Ant* other = grid.AntAt(seer.x + scan[cell].dx, seer.y + scan[cell].dy);
-    seen.at[cell] = other;
-    return other->species == seer.species;
-  });
-  seen.enemies = Without(ants, seen.kin);
-  return seen;
+constexpr Sighting SightingOf(uint8_t net, std::size_t cell) {
+  return static_cast<Sighting>(std::size_t{net} << 8 | (kScanCells - 1 - cell));
 }
 
-// The best sighting so far. The scan keeps the first of equal scores, so a later cell takes the
-// target only with a higher score, an earlier one with an equal score too.
-struct Sighting {
-  uint8_t net = 0;
-  std::size_t cell = kScanCells;
-};
-
-void Consider(Sighting& best, uint8_t net, std::size_t cell) {
-  if (net > best.net || (net == best.net && net != 0 && cell < best.cell)) best = {net, cell};
+constexpr uint8_t NetOf(Sighting sighting) {
+  return static_cast<uint8_t>(sighting >> 8);
 }
 
-// One evaluation pass: the seer's age penalty, worked out once, and what the pass changes in the
-// seer, kept apart from the ant until the pass ends: written to the ant at once, each change
-// would be taken by the compiler for a change to any of its fields.
+constexpr std::size_t CellOf(Sighting sighting) {
+  return kScanCells - 1 - (sighting & 0xff);
+}
+
+// One evaluation pass over what the ant at `centre` (a row-major index of the sight grid) sees:
+// the seer's age penalty, worked out once, and what the pass changes in the seer, kept apart
+// from the ant until the pass ends: written to the ant at once, each change would be taken by
+// the compiler for a change to any of its fields.
 struct Evaluation {
+  const world::SightGrid& sight;
+  std::ptrdiff_t centre;
   uint8_t agePenalty;
   uint8_t fear;
   MarksWritten marks;
-  Sighting best;
+  Sighting best = 0;
+
+  const world::AntLooks& Looks(const ScanPlace& place) const {
+    return sight.LooksAt(centre + place.looks);
+  }
+  // No branch on whether the sighting is better: that follows no pattern.
+  void Consider(uint8_t raw, std::size_t cell) {
+    best = std::max(best, SightingOf(NetScore(raw, kPlaces[cell].ring, agePenalty), cell));
+  }
 };
 
 // Food and corpses score alike and less with every ring, so the first of them is the best.
 void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Evaluation& pass) {
   std::size_t first = FirstCell(edible);
-  if (first == kScanCells) return;
-  uint8_t raw = FoodScore(seer.energy);
-  Consider(pass.best, NetScore(raw, kFullRingScan[first].ring, pass.agePenalty), first);
+  if (first != kScanCells) pass.Consider(FoodScore(seer.energy()), first);
 }
 
 // Enemies and corpses in scan order, for the fear each adds to the fear of those before it.
 // Gives the place in the scan from which on the seer is evaluated with a fear of 30 or more, or
 // kScanCells: fear only grows, or falls from above 200 to 180, so once at 30 it stays there.
-std::size_t FaceFearsome(const AntsSeen& ants, const ScanSet& corpses, Evaluation& pass) {
-  const auto& scan = kFullRingScan;
-  uint8_t fear = pass.fear;
+// Which of the two a cell holds follows no pattern a processor could predict, so nothing
+// branches on it: a corpse counts as an enemy of score 0 for the target.
+std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) {
+  // Kept apart from the pass, and wider than the fields they stand for, so that they stay in
+  // registers and take no conversions.
+  unsigned fear = pass.fear;
   std::size_t fearful = fear >= 30 ? 0 : kScanCells;
-  ForEachCell(ants.enemies | corpses, [&](std::size_t cell) {
-    const ScanCell& seen = scan[cell];
-    if (Contains(corpses, cell)) {
-      fear = static_cast<uint8_t>(fear + 10);
-    } else {
-      uint8_t raw = EnemyScore(*ants.at[cell]);
-      fear = static_cast<uint8_t>(fear + raw);
-      MarkDirections(pass.marks, seen.window, ants::MarkEnemy);
-      Consider(pass.best, NetScore(raw, seen.ring, pass.agePenalty), cell);
+  const world::AntLooks* looks = &pass.sight.LooksAt(pass.centre);
+  uint64_t towardEnemies = 0;
+  // The best enemy as its score less its ring, raised by kEnemyKeyBias, above its place counted
+  // from the end of the scan: the seer's age penalty takes the same off every enemy, so it is
+  // taken once, at the end.
+  unsigned bestEnemy = 0;
+  for (std::size_t word = 0; word < contents.fearsome.words.size(); ++word) {
+    for (uint64_t bits = contents.fearsome.words[word]; bits != 0; bits &= bits - 1) {
+      std::size_t cell = 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
+      const ScanPlace& place = kPlaces[cell];
+      unsigned corpse = MaskOf((contents.flags[cell] & world::kShowsCorpse) != 0);
+      unsigned enemyScore = looks[place.looks].enemyScore & ~corpse;
+      fear = ClampedFear((fear + (enemyScore | (10 & corpse))) & 0xff);
+      towardEnemies |= place.toward & ~corpse;
+      bestEnemy = std::max(bestEnemy, (enemyScore << 8) + place.enemyKey);
+      // Taken at most once per perception, so the processor foresees it.
+      if (fear >= 30 && fearful == kScanCells) [[unlikely]] {
+        fearful = cell + 1;
+      }
     }
-    fear = ClampedFear(fear);
-    if (fear >= 30 && fearful == kScanCells) fearful = cell + 1;
-  });
-  pass.fear = fear;
+  }
+  unsigned raised = bestEnemy >> 8;
+  if (raised > kEnemyKeyBias + pass.agePenalty) {
+    auto net = static_cast<uint8_t>(raised - kEnemyKeyBias - pass.agePenalty);
+    pass.best = std::max(pass.best, SightingOf(net, kScanCells - 1 - (bestEnemy & 0xff)));
+  }
+  pass.fear = static_cast<uint8_t>(fear);
+  pass.marks.bits |= towardEnemies << (16 * ants::MarkEnemy);
   return fearful;
 }
 
 // Kin: mates, ants to go toward while close and the seer unafraid, or ants to keep away from.
 // Which of them a kin ant is follows no pattern a processor could predict, so they are told
 // apart as sets of cells.
-void FaceKin(const ants::Ant& seer, const AntsSeen& ants, std::size_t fearful, Evaluation& pass) {
-  const auto& scan = kFullRingScan;
+void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::size_t fearful,
+             Evaluation& pass) {
+  const ScanSet& kin = contents.kin;
   ScanSet mates;
   if (MayMate(seer)) {
-    mates = Select(ants.kin,
-                   [&](std::size_t cell) { return IsReadyMate(*ants.at[cell], scan[cell].ring); });
+    ForEachCell(contents.readyKin, [&](std::size_t cell) {
+      const world::AntLooks& looks = pass.Looks(kPlaces[cell]);
+      if (looks.energy <= kPlaces[cell].ring) return;
+      Add(mates, cell);
+      pass.Consider(looks.mateScore, cell);
+    });
   }
-  ForEachCell(mates, [&](std::size_t cell) {
-    Consider(pass.best, NetScore(MateScore(*ants.at[cell]), scan[cell].ring, pass.agePenalty),
-             cell);
-  });
-  constexpr ScanSet kNear = Rings(1, 2);
-  constexpr ScanSet kOutermost = Rings(kVisionRadius, kVisionRadius);
+  constexpr ScanSet kNear = world::Rings(1, 2);
+  constexpr ScanSet kOutermost = world::Rings(world::kVisionRadius, world::kVisionRadius);
   // A ready female keeps away from all her kin; the others go toward close kin while unafraid,
   // and keep away from the farthest.
-  ScanSet others = Without(ants.kin, mates);
-  bool ready = seer.female == 1;
-  ScanSet toward = ready ? ScanSet{} : others & kNear & FirstCells(fearful);
-  ScanSet away = ready ? others : others & kOutermost;
-  ForEachCell(toward, [&](std::size_t cell) {
-    MarkDirections(pass.marks, scan[cell].window, ants::MarkKin);
-  });
-  ForEachCell(away, [&](std::size_t cell) {
-    MarkDirections(pass.marks, OppositeWindow(scan[cell].window), ants::MarkKin);
-  });
+  ScanSet others = Without(kin, mates);
+  uint64_t kinDirections = 0;
+  if (seer.female() == 1) {
+    ForEachCell(others, [&](std::size_t cell) { kinDirections |= AwayFrom(cell); });
+  } else {
+    ScanSet toward = others & kNear & world::FirstCells(fearful);
+    kinDirections = DirectionsOf(toward, 0, kTowardNearKin) |
+                    DirectionsOf(others & kOutermost, kOutermostFirstByte, kAwayFromOutermostKin);
+  }
+  pass.marks.bits |= kinDirections << (16 * ants::MarkKin);
 }
 
+// The eight neighbours are the first eight cells of the scan.
 void MarkBlockedNeighbours(const ScanSet& blocked, MarksWritten& marks) {
   const auto& scan = kFullRingScan;
-  ForEachCell(blocked, [&](std::size_t cell) {
-    MarkBlocked(marks, ants::MarkIndex(scan[cell].dx, scan[cell].dy));
-  });
+#pragma GCC unroll 8
+  for (std::size_t cell = 0; cell < 8; ++cell) {
+    uint64_t mark = blocked.words[0] >> cell & 1;
+    marks.bits |= mark << (16 * ants::MarkBlocked + ants::MarkIndex(scan[cell].dx, scan[cell].dy));
+  }
 }
+
+}  // namespace
 
 // The evaluation pass, kind by kind rather than cell by cell: what the next cell holds follows no
 // pattern a processor could predict. The outcome is the scan's. An evaluation depends on those
 // before it only through fear; the marks keep the lowest value written to them whatever the
 // order, and the target is the first cell of the best score, which the cells' places settle.
 // Fear is raised by enemies and corpses, taken in scan order, and read only by close kin.
-Perception EvaluateSeenCells(const ants::Grid& grid, const ants::Ant& ant,
-                             const WindowContents& contents, const ScanSet& hidden) {
-  constexpr ScanSet kWindow = Rings(1, kVisionRadius);
-  constexpr ScanSet kNeighbours = Rings(1, 1);
-  ScanSet seen = Without(kWindow, hidden);
-  AntsSeen ants = SortAnts(grid, ant, contents.ants & seen);
-  Evaluation pass{AgePenalty(ant.age), FadedFear(ant.fear), {}, {}};  // no mark written yet
-  ConsiderEdible(ant, contents.edible & seen, pass);
-  std::size_t fearful = FaceFearsome(ants, contents.corpses & seen, pass);
-  FaceKin(ant, ants, fearful, pass);
-  MarkBlockedNeighbours((contents.ants | contents.walls) & kNeighbours, pass.marks);
+Perception Perceive(const ants::Grid& grid, const ants::Ant& ant) {
+  const world::SightGrid& sight = grid.Sight();
+  world::ScanContents contents = sight.ContentsSeenFrom(ant.x, ant.y, ant.species, MayMate(ant));
+  Evaluation pass{sight,
+                  world::SightGrid::RowIndex(ant.x, ant.y),
+                  AgePenalty(ant.age()),
+                  FadedFear(ant.fear),
+                  {}};  // no mark written yet
+  ConsiderEdible(ant, contents.edible, pass);
+  std::size_t fearful = FaceFearsome(contents, pass);
+  FaceKin(ant, contents, fearful, pass);
+  MarkBlockedNeighbours(contents.blockedNeighbours, pass.marks);
   Perception result;
   result.fear = pass.fear;
   result.marks = MarksOf(pass.marks);
   result.targetDistance = ant.targetDistance;
-  if (pass.best.net == 0) return result;
-  const ScanCell& target = kFullRingScan[pass.best.cell];
+  if (NetOf(pass.best) == 0) return result;
+  const ScanCell& target = kFullRingScan[CellOf(pass.best)];
   result.targetX = static_cast<uint8_t>(ant.x + target.dx);
   result.targetY = static_cast<uint8_t>(ant.y + target.dy);
-  result.will = pass.best.net;
+  result.will = NetOf(pass.best);
   result.targetDistance = target.ring;
   return result;
-}
-
-}  // namespace
-
-Perception Perceive(const ants::Grid& grid, const ants::Ant& ant) {
-  WindowContents contents = SortCells(ReadWindow(grid, ant.x, ant.y));
-  ScanSet hidden = CastShadows(contents.walls);
-  return EvaluateSeenCells(grid, ant, contents, hidden);
 }
 
 }  // namespace perception

@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "perception/perception.h"
-#include "perception/shadow.h"
-#include "perception/vision.h"
+#include "world/shadow.h"
+#include "world/vision.h"
 
 namespace perception {
+
+using namespace world;
 namespace {
 
 int Distance20(int age) {
@@ -33,18 +35,18 @@ void MarkDirectionsByAngle(Perception& seen, int dx, int dy, uint8_t value) {
 int EvaluateAnt(const ants::Ant& seer, const ants::Ant& other, int dx, int dy, int ring,
                 Perception& seen) {
   if (other.species != seer.species) {
-    int raw = other.energy / 10 + 28 - std::min(28, Distance20(other.age));
+    int raw = other.energy() / 10 + 28 - std::min(28, Distance20(other.age()));
     seen.fear = static_cast<uint8_t>(seen.fear + raw);
     MarkDirectionsByAngle(seen, dx, dy, ants::MarkEnemy);
     return raw;
   }
-  if (other.female == 1 && seer.female == 0 && Distance20(seer.age) < 17 &&
-      Distance20(other.age) < 17 && other.energy > ring) {
-    return 35 - Distance20(other.age) + other.energy / 10;
+  if (other.female() == 1 && seer.female() == 0 && Distance20(seer.age()) < 17 &&
+      Distance20(other.age()) < 17 && other.energy() > ring) {
+    return 35 - Distance20(other.age()) + other.energy() / 10;
   }
-  if (ring < 3 && seen.fear < 30 && seer.female != 1) {
+  if (ring < 3 && seen.fear < 30 && seer.female() != 1) {
     MarkDirectionsByAngle(seen, dx, dy, ants::MarkKin);
-  } else if (ring == 7 || seer.female == 1) {
+  } else if (ring == 7 || seer.female() == 1) {
     MarkDirectionsByAngle(seen, -dx, -dy, ants::MarkKin);
   }
   return 0;
@@ -58,11 +60,11 @@ void EvaluateCellByRule(const ants::Grid& grid, const ants::Ant& seer, int dx, i
   int raw = 0;
   switch (grid.Code(column, row)) {
     case world::kFood:
-      raw = 35 - std::min<int>(35, seer.energy);
+      raw = 35 - std::min<int>(35, seer.energy());
       break;
     case world::kCorpse:
       seen.fear = static_cast<uint8_t>(seen.fear + 10);
-      raw = 35 - std::min<int>(35, seer.energy);
+      raw = 35 - std::min<int>(35, seer.energy());
       break;
     case world::kWall:
       if (adjacent) seen.marks[ants::MarkIndex(dx, dy)] = ants::MarkBlocked;
@@ -74,7 +76,7 @@ void EvaluateCellByRule(const ants::Grid& grid, const ants::Ant& seer, int dx, i
     default:
       break;
   }
-  int d = Distance20(seer.age) / 5;
+  int d = Distance20(seer.age()) / 5;
   int net = raw > ring + d ? raw - ring - d : 0;
   if (net > seen.will) {
     seen.targetX = static_cast<uint8_t>(column);

@@ -5,9 +5,9 @@
 #include <random>
 
 #include "perception/perception.h"
-#include "perception/vision.h"
 #include "tests/support/random_map.h"
 #include "tests/support/test_world.h"
+#include "world/vision.h"
 
 namespace ants {
 namespace {
@@ -20,8 +20,8 @@ void Perceive(support::TestWorld& w, Ant& ant) {
 Ant& PlaceAntWith(support::TestWorld& w, int column, int row, uint8_t species, uint8_t female,
                   uint8_t age, uint8_t energy) {
   Ant& ant = w.PlaceAnt(column, row, species, female);
-  ant.age = age;
-  ant.energy = energy;
+  ant.SetAge(w.grid(), age);
+  ant.SetEnergy(w.grid(), energy);
   return ant;
 }
 
@@ -287,9 +287,9 @@ TEST(Perceive, AgreesWithEvaluatingEveryVisibleCellOneByOne) {
       ants.population.PopulateFromMap(ants.grid, draws);
       ants.population.ForEach([&](const Ant& constAnt) {
         Ant& ant = *ants.grid.AntAt(constAnt.x, constAnt.y);
-        ant.female = below(5);
-        ant.age = static_cast<uint8_t>(1 + below(45));
-        ant.energy = static_cast<uint8_t>(1 + below(60));
+        ant.SetFemale(ants.grid, below(5));
+        ant.SetAge(ants.grid, static_cast<uint8_t>(1 + below(45)));
+        ant.SetEnergy(ants.grid, static_cast<uint8_t>(1 + below(60)));
         ant.fear = below(201);
         ant.targetDistance = below(8);
         ant.will = below(60);

@@ -1,11 +1,14 @@
 // The grid of the world: the code of every cell and the ant that stands on it, changed only by
-// MoveCell, which tells an observer what it changed.
+// MoveCell, which tells an observer what it changed, and what ants see of it, kept in step.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "console/console.h"
 #include "world/cells.h"
+#include "world/sight_grid.h"
 
 namespace world {
 
@@ -19,11 +22,13 @@ class GridObserver {
   ~GridObserver() = default;
 };
 
-// `Occupant` is what stands on an ant cell; the grid only keeps a reference to it.
+// `Occupant` is what stands on an ant cell; the grid only keeps a reference to it, and asks
+// `LooksOf(occupant)` what others see of it. Whatever changes that must be shown by ShowAnt.
 template <typename Occupant>
 class Grid {
  public:
-  explicit Grid(const MapCells& cells = EmptyCells()) : codes_(cells) {}
+  explicit Grid(const MapCells& cells = EmptyCells())
+      : codes_(cells), sight_(console::AllocateBlock<SightGrid>(cells)) {}
   Grid(const Grid&) = delete;
   Grid& operator=(const Grid&) = delete;
 
@@ -34,6 +39,7 @@ class Grid {
   const Occupant* AntAt(int column, int row) const { return ants_[Index(column)][Index(row)]; }
   Occupant* AntAt(int column, int row) { return ants_[Index(column)][Index(row)]; }
   const MapCells& Codes() const { return codes_; }
+  const SightGrid& Sight() const { return *sight_; }
 
   // A cell that no ant may enter or be placed on: an ant, a wall, or a cell off the grid.
   bool Blocked(int column, int row) const {
@@ -47,12 +53,21 @@ class Grid {
   void MoveCell(uint8_t sourceColumn, uint8_t sourceRow, uint8_t destinationColumn,
                 uint8_t destinationRow, CellCode code, uint8_t species) {
     Occupant* moving = AntAt(sourceColumn, sourceRow);
+    bool wallsChange = Code(sourceColumn, sourceRow) == kWall ||
+                       Code(destinationColumn, destinationRow) == kWall || code == kWall;
+    AntLooks looks = sight_->Looks(sourceColumn, sourceRow);
     CellOf(codes_, sourceColumn, sourceRow) = kEmpty;
     ants_[Index(sourceColumn)][Index(sourceRow)] = nullptr;
+    sight_->SetFlags(sourceColumn, sourceRow, 0);
     if (observer_ != nullptr) observer_->CellChanged(sourceColumn, sourceRow, kEmpty, 0);
+    bool inPlace = sourceColumn == destinationColumn && sourceRow == destinationRow;
     CellOf(codes_, destinationColumn, destinationRow) = code;
-    ants_[Index(destinationColumn)][Index(destinationRow)] =
-        sourceColumn == destinationColumn && sourceRow == destinationRow ? nullptr : moving;
+    ants_[Index(destinationColumn)][Index(destinationRow)] = inPlace ? nullptr : moving;
+    // A moving ant takes its looks along, unchanged by the move.
+    bool antShown = code == kAnt && !inPlace && moving != nullptr;
+    if (antShown) sight_->SetLooks(destinationColumn, destinationRow, looks);
+    sight_->SetFlags(destinationColumn, destinationRow, antShown ? looks.flags : CodeFlags(code));
+    if (wallsChange) sight_->WallsChanged();
     if (observer_ != nullptr) {
       observer_->CellChanged(destinationColumn, destinationRow, code, species);
     }
@@ -62,6 +77,29 @@ class Grid {
   void PlaceAnt(uint8_t column, uint8_t row, Occupant& ant, uint8_t species) {
     MoveCell(column, row, column, row, kAnt, species);
     ants_[Index(column)][Index(row)] = &ant;
+    ShowAnt(column, row);
+  }
+
+  // The ant on (column, row) has changed in what others see of it.
+  void ShowAnt(int column, int row) {
+    AntLooks looks = LooksOf(*AntAt(column, row));
+    sight_->SetLooks(column, row, looks);
+    sight_->SetFlags(column, row, looks.flags);
+  }
+
+  // What ants would see of the grid if it were worked out afresh from the cells and the ants.
+  std::unique_ptr<SightGrid> RebuiltSight() const {
+    auto rebuilt = std::make_unique<SightGrid>(codes_);
+    for (int column = 1; column <= kColumns; ++column) {
+      for (int row = 1; row <= kRows; ++row) {
+        const Occupant* ant = AntAt(column, row);
+        if (ant == nullptr || Code(column, row) != kAnt) continue;
+        AntLooks looks = LooksOf(*ant);
+        rebuilt->SetLooks(column, row, looks);
+        rebuilt->SetFlags(column, row, looks.flags);
+      }
+    }
+    return rebuilt;
   }
 
  private:
@@ -71,6 +109,7 @@ class Grid {
 
   MapCells codes_;
   std::array<std::array<Occupant*, kRows>, kColumns> ants_{};
+  std::unique_ptr<SightGrid> sight_;
   GridObserver* observer_ = nullptr;
 };
 

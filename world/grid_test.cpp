@@ -23,7 +23,13 @@ class Recorder final : public GridObserver {
   std::vector<Change> changes;
 };
 
-struct Token {};
+struct Token {
+  AntLooks looks;
+};
+
+AntLooks LooksOf(const Token& token) {
+  return token.looks;
+}
 
 TEST(MoveCell, CarriesTheAntReferenceOverWhateverTheDestinationHeld) {
   for (CellCode before : {kEmpty, kFood, kCorpse}) {

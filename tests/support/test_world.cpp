@@ -22,7 +22,7 @@ ants::Ant& PlaceAnt(ants::World& world, ScriptedRandom& random, int column, int 
   random.Script({static_cast<uint16_t>(female == 0 ? 0 : 10)});
   ants::Ant& ant = world.population.SpawnAnt(world.grid, random, static_cast<uint8_t>(column),
                                              static_cast<uint8_t>(row), species);
-  ant.female = female;
+  ant.SetFemale(world.grid, female);
   return ant;
 }
 

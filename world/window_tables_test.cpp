@@ -1,14 +1,14 @@
-#include "perception/window_tables.h"
+#include "world/window_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <tuple>
 #include <vector>
 
-#include "perception/shadow.h"
-#include "perception/vision.h"
+#include "world/shadow.h"
+#include "world/vision.h"
 
-namespace perception {
+namespace world {
 namespace {
 
 using Visit = std::tuple<int, int, int>;
@@ -79,4 +79,4 @@ TEST(ScanSet, VisitsItsCellsInScanOrderAcrossWords) {
 }
 
 }  // namespace
-}  // namespace perception
+}  // namespace world

@@ -1,4 +1,4 @@
-#include "perception/shadow.h"
+#include "world/shadow.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "perception/vision.h"
+#include "world/vision.h"
 
-namespace perception {
+namespace world {
 namespace {
 
 using Cells = std::set<std::pair<int, int>>;
@@ -190,4 +190,4 @@ TEST(RingScan, CornerAntsSeeOnlyTheCellsOnTheGrid) {
 }
 
 }  // namespace
-}  // namespace perception
+}  // namespace world

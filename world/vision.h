@@ -6,10 +6,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "ants/ant.h"
 #include "world/cells.h"
 
-namespace perception {
+namespace world {
 
 inline constexpr int kVisionRadius = 7;
 
@@ -33,18 +32,17 @@ template <typename Visit>
 constexpr void RingScan(uint8_t x, uint8_t y, Visit visit) {
   for (int ring = 1; ring <= kVisionRadius; ++ring) {
     auto r = static_cast<uint8_t>(ring);
-    int rowFrom = -ants::MinByte(r, static_cast<uint8_t>(x - 1));
-    int rowTo = ants::MinByte(r, static_cast<uint8_t>(world::kColumns - x));
-    int columnFrom = -ants::MinByte(static_cast<uint8_t>(r - 1), static_cast<uint8_t>(y - 1));
-    int columnTo =
-        ants::MinByte(static_cast<uint8_t>(r - 1), static_cast<uint8_t>(world::kRows - y));
+    int rowFrom = -std::min(ring, x - 1);
+    int rowTo = std::min(ring, kColumns - x);
+    int columnFrom = -std::min(ring - 1, y - 1);
+    int columnTo = std::min(ring - 1, kRows - y);
     if (y - ring >= 1) {
       for (int dx = rowFrom; dx <= rowTo; ++dx) visit(dx, -ring, r);
     }
-    if (y + ring <= world::kRows) {
+    if (y + ring <= kRows) {
       for (int dx = rowFrom; dx <= rowTo; ++dx) visit(dx, ring, r);
     }
-    if (x + ring <= world::kColumns) {
+    if (x + ring <= kColumns) {
       for (int dy = columnFrom; dy <= columnTo; ++dy) visit(ring, dy, r);
     }
     if (x - ring >= 1) {
@@ -85,7 +83,7 @@ constexpr std::size_t FirstScanCell(int ring) {
 inline constexpr std::array<ScanCell, kScanCells> kFullRingScan = [] {
   std::array<ScanCell, kScanCells> cells{};
   std::size_t next = 0;
-  RingScan(world::kColumns / 2 + 1, world::kRows / 2 + 1, [&](int dx, int dy, uint8_t ring) {
+  RingScan(kColumns / 2 + 1, kRows / 2 + 1, [&](int dx, int dy, uint8_t ring) {
     cells[next++] = {static_cast<int8_t>(dx), static_cast<int8_t>(dy), ring,
                      static_cast<uint8_t>(WindowIndex(dx, dy))};
   });
@@ -161,19 +159,4 @@ void ForEachCell(const ScanSet& set, Visit visit) {
   }
 }
 
-// The cells of the set for which test(cell) holds, asked of each in scan order.
-template <typename Test>
-ScanSet Select(const ScanSet& set, Test test) {
-  ScanSet selected;
-  for (std::size_t i = 0; i < set.words.size(); ++i) {
-    uint64_t word = 0;
-    for (uint64_t bits = set.words[i]; bits != 0; bits &= bits - 1) {
-      int bit = std::countr_zero(bits);
-      word |= uint64_t{test(64 * i + static_cast<std::size_t>(bit))} << bit;
-    }
-    selected.words[i] = word;
-  }
-  return selected;
-}
-
-}  // namespace perception
+}  // namespace world

@@ -2,10 +2,10 @@
 // shadow depends only on the offset of its wall, never on the world.
 #pragma once
 
-#include "perception/shadow.h"
-#include "perception/vision.h"
+#include "world/shadow.h"
+#include "world/vision.h"
 
-namespace perception {
+namespace world {
 
 // For each cell of the full ring scan, the cells CastShadow hides for a wall there.
 inline constexpr std::array<ScanSet, kScanCells> kShadows = [] {
@@ -22,4 +22,4 @@ inline constexpr std::array<ScanSet, kScanCells> kShadows = [] {
   return shadows;
 }();
 
-}  // namespace perception
+}  // namespace world

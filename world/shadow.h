@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "perception/vision.h"
+#include "world/vision.h"
 
-namespace perception {
+namespace world {
 
 // Hides the cells from (startDx, startDy) on, a step at a time, to the edge of the window.
 constexpr void ClearRun(VisionWindow& window, int startDx, int startDy, int stepDx, int stepDy) {
@@ -79,4 +79,4 @@ constexpr void CastShadow(VisionWindow& window, int8_t dx, int8_t dy) {
   }
 }
 
-}  // namespace perception
+}  // namespace world

@@ -1,0 +1,30 @@
+// What a sighting of an ant is worth to the ant that sees it, as far as it hangs on the ant seen
+// alone: the grid keeps it per cell, so that a perception need not visit the ants it sees.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "ants/ant.h"
+
+namespace ants {
+
+// How far an age lies from 20, the age at which an ant counts most.
+inline uint8_t Distance20(uint8_t age) {
+  return static_cast<uint8_t>(std::abs(20 - age));
+}
+
+inline uint8_t EnemyScore(const Ant& enemy) {
+  return static_cast<uint8_t>(enemy.energy() / 10 + 28 - MinByte(28, Distance20(enemy.age())));
+}
+
+inline uint8_t MateScore(const Ant& mate) {
+  return static_cast<uint8_t>(35 - Distance20(mate.age()) + mate.energy() / 10);
+}
+
+// A female not too far from 20; she counts as a mate from as far as her energy takes her.
+inline bool IsReadyFemale(const Ant& ant) {
+  return ant.female() == 1 && Distance20(ant.age()) < 17;
+}
+
+}  // namespace ants

@@ -1,0 +1,310 @@
+#include "world/sight_grid.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#include <sys/platform/x86.h>
+#endif
+
+#include "console/console.h"
+#include "world/window_tables.h"
+
+namespace world {
+namespace {
+
+// A run of neighbouring cells of the ring scan: a row of a ring, kept together in the row-major
+// layout, or a column of one, kept together in the column-major layout.
+struct ScanRun {
+  bool byColumn;
+  std::ptrdiff_t offset;  // of its first cell from the centre, in its layout
+  std::size_t first;      // its first cell's place in the scan
+};
+
+// Each ring is its top row, its bottom row, then its right and left columns without the corners.
+constexpr std::array<ScanRun, 4 * kVisionRadius> kScanRuns = [] {
+  std::array<ScanRun, 4 * kVisionRadius> runs{};
+  std::size_t next = 0;
+  std::size_t first = 0;
+  for (int r = 1; r <= kVisionRadius; ++r) {
+    auto rowRun = [&](int dy) {
+      runs[next++] = {false, dy * SightGrid::kRowLength - r, first};
+      first += static_cast<std::size_t>(2 * r + 1);
+    };
+    auto columnRun = [&](int dx) {
+      runs[next++] = {true, dx * SightGrid::kColumnLength - (r - 1), first};
+      first += static_cast<std::size_t>(2 * r - 1);
+    };
+    rowRun(-r);
+    rowRun(r);
+    columnRun(r);
+    columnRun(-r);
+  }
+  return runs;
+}();
+
+// The runs lay the cells out exactly as the full ring scan lists them.
+constexpr bool RunsFollowTheScan() {
+  for (std::size_t run = 0; run < kScanRuns.size(); ++run) {
+    std::size_t end = run + 1 < kScanRuns.size() ? kScanRuns[run + 1].first : kScanCells;
+    for (std::size_t cell = kScanRuns[run].first; cell < end; ++cell) {
+      const ScanCell& scan = kFullRingScan[cell];
+      auto step = static_cast<std::ptrdiff_t>(cell - kScanRuns[run].first);
+      std::ptrdiff_t offset = kScanRuns[run].byColumn ? scan.dx * SightGrid::kColumnLength + scan.dy
+                                                      : scan.dy * SightGrid::kRowLength + scan.dx;
+      if (offset != kScanRuns[run].offset + step) return false;
+    }
+  }
+  return true;
+}
+static_assert(RunsFollowTheScan());
+
+// The shadow pass. Walls come in scan order, ring by ring outward, and a shadow only hides rings
+// beyond its wall, so whether a wall is itself hidden is settled when it comes. A wall of the
+// outermost ring has nothing behind it to hide.
+ScanSet CastShadows(const ScanSet& walls) {
+  const auto& shadows = kShadows;
+  ScanSet hidden;
+  constexpr ScanSet kCasting = Rings(1, kVisionRadius - 1);
+  ForEachCell(walls & kCasting, [&](std::size_t wall) {
+    // Seen or hidden walls come in no order a processor could predict: no branch on which.
+    uint64_t cast = Contains(hidden, wall) ? 0 : ~uint64_t{0};
+    for (std::size_t i = 0; i < hidden.words.size(); ++i) {
+      hidden.words[i] |= shadows[wall].words[i] & cast;
+    }
+  });
+  return hidden;
+}
+
+}  // namespace
+
+void SightGrid::WallsChanged() {
+  seen_.reset();
+  FindWallFreePositions();
+}
+
+// The walls of each window counted from a table of the walls above and left of every cell.
+void SightGrid::FindWallFreePositions() {
+  std::array<int, (kColumns + 1) * (kRows + 1)> wallsBefore{};
+  auto before = [&](int column, int row) -> int& {
+    return wallsBefore[static_cast<std::size_t>(column * (kRows + 1) + row)];
+  };
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int row = 1; row <= kRows; ++row) {
+      int wall = (Flags(column, row) & kShowsWall) != 0;
+      before(column, row) =
+          wall + before(column - 1, row) + before(column, row - 1) - before(column - 1, row - 1);
+    }
+  }
+  auto clamped = [](int value, int last) { return std::max(0, std::min(value, last)); };
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      int left = clamped(x - kVisionRadius - 1, kColumns);
+      int right = clamped(x + kVisionRadius, kColumns);
+      int top = clamped(y - kVisionRadius - 1, kRows);
+      int bottom = clamped(y + kVisionRadius, kRows);
+      int walls =
+          before(right, bottom) - before(left, bottom) - before(right, top) + before(left, top);
+      wallFree_[Position(x, y)] = walls == 0;
+    }
+  }
+}
+
+// Each run is copied sixteen bytes at a time, its tail overwritten by the next run, so that every
+// copy is of one fixed length; the copy reads at most the slack past the layouts' last cell.
+void SightGrid::CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const {
+  const uint8_t* rowCentre = &byRow_[Cell(x, y)];
+  const uint8_t* columnCentre = &byColumn_[ColumnIndex(x, y)];
+#pragma GCC unroll 28
+  for (const ScanRun& run : kScanRuns) {
+    const uint8_t* from = (run.byColumn ? columnCentre : rowCentre) + run.offset;
+    std::memcpy(&inOrder[run.first], from, kSlack);
+  }
+}
+
+namespace {
+
+// The cells of a scan by what they show, for one query: the cells that show any of `any[i]`
+// in set[i], and, when asked for, those that show all of `all` in allSet. No cell is taken
+// alone: what the cells show follows no pattern that a processor could predict.
+struct FlagQuery {
+  std::array<uint8_t, 3> any;
+  uint8_t all;
+  bool allWanted;
+};
+
+struct SortedFlags {
+  std::array<ScanSet, 3> set;
+  ScanSet allSet;
+};
+
+#if defined(__x86_64__) && !defined(TARVOLIN_PORTABLE_SORT)
+// Every x86-64 processor sorts sixteen cells at a time; those with AVX2 thirty-two.
+SortedFlags SortFlagsSixteenAtATime(const ScanFlags& flags, const FlagQuery& query) {
+  static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
+  SortedFlags sorted;
+  const __m128i zero = _mm_setzero_si128();
+  auto showingAny = [&](__m128i cells, uint8_t wanted) {
+    __m128i none =
+        _mm_cmpeq_epi8(_mm_and_si128(cells, _mm_set1_epi8(static_cast<char>(wanted))), zero);
+    return ~static_cast<uint64_t>(_mm_movemask_epi8(none)) & 0xffff;
+  };
+#pragma GCC unroll 14
+  for (std::size_t first = 0; first < kScanCells; first += 16) {
+    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
+    for (std::size_t i = 0; i < query.any.size(); ++i) {
+      sorted.set[i].words[first / 64] |= showingAny(cells, query.any[i]) << (first % 64);
+    }
+  }
+  if (query.allWanted) {
+    const __m128i all = _mm_set1_epi8(static_cast<char>(query.all));
+    for (std::size_t first = 0; first < kScanCells; first += 16) {
+      __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
+      auto found =
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(cells, all), all)));
+      sorted.allSet.words[first / 64] |= uint64_t{found} << (first % 64);
+    }
+  }
+  return sorted;
+}
+
+__attribute__((target("avx2"))) SortedFlags SortFlagsThirtyTwoAtATime(const ScanFlags& flags,
+                                                                      const FlagQuery& query) {
+  static_assert(kScanCells % 32 == 0);
+  SortedFlags sorted;
+  const __m256i zero = _mm256_setzero_si256();
+  auto showingAny = [&](__m256i cells, uint8_t wanted) __attribute__((target("avx2"))) {
+    __m256i none = _mm256_cmpeq_epi8(
+        _mm256_and_si256(cells, _mm256_set1_epi8(static_cast<char>(wanted))), zero);
+    return ~static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(none))) & 0xffffffff;
+  };
+#pragma GCC unroll 7
+  for (std::size_t first = 0; first < kScanCells; first += 32) {
+    __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&flags[first]));
+    for (std::size_t i = 0; i < query.any.size(); ++i) {
+      sorted.set[i].words[first / 64] |= showingAny(cells, query.any[i]) << (first % 64);
+    }
+  }
+  if (query.allWanted) {
+    const __m256i all = _mm256_set1_epi8(static_cast<char>(query.all));
+    for (std::size_t first = 0; first < kScanCells; first += 32) {
+      __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&flags[first]));
+      auto found = static_cast<uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(cells, all), all)));
+      sorted.allSet.words[first / 64] |= uint64_t{found} << (first % 64);
+    }
+  }
+  return sorted;
+}
+
+SortedFlags SortFlags(const ScanFlags& flags, const FlagQuery& query, bool thirtyTwoAtATime) {
+  return thirtyTwoAtATime ? SortFlagsThirtyTwoAtATime(flags, query)
+                          : SortFlagsSixteenAtATime(flags, query);
+}
+
+// The C library read the processor's features before the program started. Asking the processor
+// itself, as the compiler's own choice between versions does, takes several microseconds a
+// question under a hypervisor, and it asks dozens: a third of a run's start.
+bool SortsThirtyTwoAtATime() {
+  return CPU_FEATURE_ACTIVE(AVX2);
+}
+#else
+SortedFlags SortFlags(const ScanFlags& flags, const FlagQuery& query,
+                      [[maybe_unused]] bool thirtyTwoAtATime) {
+  SortedFlags sorted;
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    for (std::size_t i = 0; i < query.any.size(); ++i) {
+      sorted.set[i].words[cell / 64] |= uint64_t{(flags[cell] & query.any[i]) != 0} << (cell % 64);
+    }
+    if (query.allWanted) {
+      sorted.allSet.words[cell / 64] |= uint64_t{(flags[cell] & query.all) == query.all}
+                                        << (cell % 64);
+    }
+  }
+  return sorted;
+}
+
+bool SortsThirtyTwoAtATime() {
+  return false;
+}
+#endif
+
+constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
+
+}  // namespace
+
+SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirtyTwoAtATime()) {
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int row = 1; row <= kRows; ++row)
+      SetFlags(column, row, CodeFlags(CellOf(codes, column, row)));
+  }
+  FindWallFreePositions();
+}
+
+ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
+  ScanSet walls = SortFlags(flags, {{kShowsWall, 0, 0}, 0, false}, sortsThirtyTwoAtATime_).set[0];
+  return Without(FirstCells(kScanCells), CastShadows(walls));
+}
+
+const ScanSet& SightGrid::SeenFrom(int x, int y, const ScanFlags& flags) const {
+  static constexpr ScanSet kEveryCell = FirstCells(kScanCells);
+  if (wallFree_[Position(x, y)]) return kEveryCell;
+  if (!seen_) seen_ = console::AllocateBlock<std::array<ScanSet, kPositions>>();
+  ScanSet& seen = (*seen_)[Position(x, y)];
+  if (seen.words[0] == 0) seen = WorkOutSeenCells(flags);
+  return seen;
+}
+
+const ScanSet& SightGrid::SeenFrom(int x, int y) const {
+  ScanFlags flags;
+  CopyFlagsInScanOrder(x, y, flags);
+  return SeenFrom(x, y, flags);
+}
+
+ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool matesWanted) const {
+  ScanContents contents;
+  CopyFlagsInScanOrder(x, y, contents.flags);
+  const ScanSet& seen = SeenFrom(x, y, contents.flags);
+  uint8_t kin = SpeciesFlag(species);
+  auto fearsome = static_cast<uint8_t>((kShowsAnt & ~kin) | kShowsCorpse);
+  auto readyKin = static_cast<uint8_t>(kin | kShowsReadyMate);
+  SortedFlags sorted =
+      SortFlags(contents.flags, {{kShowsEdible, fearsome, kin}, readyKin, matesWanted},
+                sortsThirtyTwoAtATime_);
+  contents.seen = seen;
+  contents.edible = sorted.set[0] & seen;
+  contents.fearsome = sorted.set[1] & seen;
+  contents.kin = sorted.set[2] & seen;
+  contents.readyKin = sorted.allSet & seen;
+  constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
+  for (std::size_t cell = 0; cell < 8; ++cell) {
+    contents.blockedNeighbours.words[0] |= uint64_t{(contents.flags[cell] & kBlocking) != 0}
+                                           << cell;
+  }
+  return contents;
+}
+
+bool SightGrid::SameCellsAs(const SightGrid& rebuilt) const {
+  if (byRow_ != rebuilt.byRow_ || byColumn_ != rebuilt.byColumn_) return false;
+  if (wallFree_ != rebuilt.wallFree_) return false;
+  for (std::size_t cell = 0; cell < kCells; ++cell) {
+    bool ant = (byRow_[cell] & (kShowsSpecies1 | kShowsSpecies2)) != 0;
+    if (ant && looks_[cell] != rebuilt.looks_[cell]) return false;
+  }
+  return true;
+}
+
+bool SightGrid::SameSeenCellsAs(const SightGrid& rebuilt) const {
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      bool worked = seen_ && (*seen_)[Position(x, y)].words[0] != 0;
+      bool workedAnew = rebuilt.seen_ && (*rebuilt.seen_)[Position(x, y)].words[0] != 0;
+      if (!worked && !workedAnew) continue;
+      if (SeenFrom(x, y).words != rebuilt.SeenFrom(x, y).words) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace world

@@ -1,0 +1,156 @@
+// What ants see of the grid, kept up to date beside it: a flag byte per cell saying what the cell
+// shows, what an onlooker makes of the ant on it, and, per position, the cells no wall hides.
+// The Grid is its only writer. A perception reads its ring scan from here in 28 short copies
+// instead of cell by cell.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "world/cells.h"
+#include "world/vision.h"
+
+namespace world {
+
+// What a cell shows to an ant that sees it, one bit each; an empty cell, or one off the grid,
+// shows nothing.
+inline constexpr uint8_t kShowsWall = 1 << 0;
+inline constexpr uint8_t kShowsEdible = 1 << 1;  // food or a corpse
+inline constexpr uint8_t kShowsCorpse = 1 << 2;
+inline constexpr uint8_t kShowsSpecies1 = 1 << 3;
+inline constexpr uint8_t kShowsSpecies2 = 1 << 4;
+inline constexpr uint8_t kShowsReadyMate = 1 << 5;  // a female that a male near 20 may mate
+
+// The bit of an ant of that species; no other species than 1 and 2 lives.
+constexpr uint8_t SpeciesFlag(uint8_t species) {
+  return species == 1 ? kShowsSpecies1 : (species == 2 ? kShowsSpecies2 : 0);
+}
+
+// What a cell's code alone shows; an ant cell shows what its ant looks like (AntLooks).
+constexpr uint8_t CodeFlags(CellCode code) {
+  switch (code) {
+    case kWall:
+      return kShowsWall;
+    case kFood:
+      return kShowsEdible;
+    case kCorpse:
+      return kShowsEdible | kShowsCorpse;
+    default:
+      return 0;
+  }
+}
+
+// What onlookers make of an ant: its flags (species, ready mate), its worth as an enemy and as a
+// mate, and its energy, which decides how far away a ready mate still counts.
+struct AntLooks {
+  uint8_t flags = 0;
+  uint8_t enemyScore = 0;
+  uint8_t mateScore = 0;
+  uint8_t energy = 0;
+
+  bool operator==(const AntLooks&) const = default;
+};
+
+// What each cell of a full ring scan shows, in scan order; a 16-byte copy may run past the last.
+using ScanFlags = std::array<uint8_t, kScanCells + 16>;
+
+// The cells of one position's ring scan by what they show to an ant of a given species, each set
+// holding only the cells that no wall hides: bit i of a set is cell i of the full ring scan.
+struct ScanContents {
+  ScanSet seen;
+  ScanSet edible;
+  ScanSet fearsome;  // enemies and corpses
+  ScanSet kin;
+  ScanSet readyKin;           // ready mates among the kin, when asked for
+  ScanSet blockedNeighbours;  // walls and ants among the eight neighbours
+  ScanFlags flags;            // of every cell, seen or not
+};
+
+class SightGrid {
+ public:
+  // A margin of empty cells as wide as the vision radius lies around the grid, so that a window
+  // reaching off the grid reads empty cells there.
+  static constexpr int kMargin = kVisionRadius;
+  static constexpr int kRowLength = kColumns + 2 * kMargin;
+  static constexpr int kColumnLength = kRows + 2 * kMargin;
+  static constexpr std::size_t kCells = std::size_t{kRowLength} * kColumnLength;
+
+  // The flags of the cell codes; ants show nothing until ShowAnt.
+  explicit SightGrid(const MapCells& codes);
+  SightGrid(const SightGrid&) = delete;
+  SightGrid& operator=(const SightGrid&) = delete;
+
+  // (column, row) is a cell of the grid.
+  uint8_t Flags(int column, int row) const { return byRow_[Cell(column, row)]; }
+  const AntLooks& Looks(int column, int row) const { return looks_[Cell(column, row)]; }
+  void SetFlags(int column, int row, uint8_t flags) {
+    byRow_[Cell(column, row)] = flags;
+    byColumn_[ColumnIndex(column, row)] = flags;
+  }
+  void SetLooks(int column, int row, const AntLooks& looks) { looks_[Cell(column, row)] = looks; }
+  // After a wall comes or goes: every position's seen cells are worked out anew.
+  void WallsChanged();
+
+  // The cells of the ring scan around (x, y) that no wall hides, cells off the grid included:
+  // every cell where no wall lies within sight, else worked out on first use and kept, since
+  // only walls decide it.
+  const ScanSet& SeenFrom(int x, int y) const;
+  // What the ring scan around (x, y) shows to an ant of `species`; its ready kin only when
+  // `matesWanted`.
+  ScanContents ContentsSeenFrom(int x, int y, uint8_t species, bool matesWanted) const;
+  // The looks of the cell at `index` in the row-major layout: RowIndex of a cell, or that of a
+  // position plus ScanRowOffset of a cell of its ring scan.
+  const AntLooks& LooksAt(std::ptrdiff_t index) const {
+    return looks_[static_cast<std::size_t>(index)];
+  }
+  static constexpr std::ptrdiff_t RowIndex(int column, int row) {
+    return (row - 1 + kMargin) * kRowLength + (column - 1 + kMargin);
+  }
+  static constexpr std::ptrdiff_t ScanRowOffset(std::size_t cell) {
+    return kFullRingScan[cell].dy * kRowLength + kFullRingScan[cell].dx;
+  }
+
+  // Whether a rebuilt view (from the same cells and ants) says the same as this one. The first
+  // compares the flags, the looks of every ant and which positions have no wall in sight; the
+  // second every position's seen cells that either has worked out.
+  bool SameCellsAs(const SightGrid& rebuilt) const;
+  bool SameSeenCellsAs(const SightGrid& rebuilt) const;
+
+ private:
+  static constexpr std::size_t Cell(int column, int row) {
+    return static_cast<std::size_t>(RowIndex(column, row));
+  }
+  static constexpr std::size_t ColumnIndex(int column, int row) {
+    return static_cast<std::size_t>((column - 1 + kMargin) * kColumnLength + (row - 1 + kMargin));
+  }
+  static constexpr std::size_t kPositions = std::size_t{kColumns} * kRows;
+  static constexpr std::size_t Position(int x, int y) {
+    return static_cast<std::size_t>((x - 1) * kRows + (y - 1));
+  }
+
+  // A 16-byte copy may run past the last cell.
+  static constexpr std::size_t kSlack = 16;
+  using FlagCells = std::array<uint8_t, kCells + kSlack>;
+
+  void CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const;
+  // The seen cells of a position, given what its ring scan shows.
+  ScanSet WorkOutSeenCells(const ScanFlags& flags) const;
+  const ScanSet& SeenFrom(int x, int y, const ScanFlags& flags) const;
+
+  void FindWallFreePositions();
+
+  // Whether this processor sorts a scan's flags thirty-two at a time.
+  bool sortsThirtyTwoAtATime_;
+  FlagCells byRow_{};
+  FlagCells byColumn_{};
+  // By Position: no wall lies in the window around it.
+  std::array<bool, kPositions> wallFree_{};
+  std::array<AntLooks, kCells> looks_{};
+  // By Position; a set of no cells stands for one not worked out yet: every seen set holds the
+  // first ring, which no wall hides.
+  mutable std::unique_ptr<std::array<ScanSet, kPositions>> seen_;
+};
+
+}  // namespace world

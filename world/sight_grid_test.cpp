@@ -1,0 +1,116 @@
+#include "world/sight_grid.h"
+
+#include <gtest/gtest.h>
+
+#include "world/grid.h"
+#include "world/vision.h"
+
+namespace world {
+namespace {
+
+struct Token {
+  AntLooks looks;
+};
+
+AntLooks LooksOf(const Token& token) {
+  return token.looks;
+}
+
+// The place in the full ring scan of offset (dx, dy).
+std::size_t ScanPlace(int dx, int dy) {
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    if (kFullRingScan[cell].dx == dx && kFullRingScan[cell].dy == dy) return cell;
+  }
+  ADD_FAILURE() << "no cell " << dx << ", " << dy;
+  return kScanCells;
+}
+
+constexpr AntLooks kRedAnt{kShowsSpecies1 | kShowsReadyMate, 31, 40, 22};
+
+TEST(SightGrid, AMovingAntTakesItsLooksAlongAndLeavesNothingBehind) {
+  Grid<Token> grid;
+  Token ant{kRedAnt};
+  grid.PlaceAnt(10, 10, ant, 1);
+  grid.MoveCell(10, 10, 12, 11, kAnt, 1);
+  const SightGrid& sight = grid.Sight();
+  EXPECT_EQ(sight.Flags(10, 10), 0);
+  EXPECT_EQ(sight.Flags(12, 11), kRedAnt.flags);
+  EXPECT_EQ(sight.Looks(12, 11), kRedAnt);
+  ScanContents blue = sight.ContentsSeenFrom(10, 10, 2, true);
+  EXPECT_TRUE(Contains(blue.fearsome, ScanPlace(2, 1)));
+  EXPECT_FALSE(Contains(blue.kin, ScanPlace(2, 1)));
+  ScanContents red = sight.ContentsSeenFrom(10, 10, 1, true);
+  EXPECT_TRUE(Contains(red.kin, ScanPlace(2, 1)));
+  EXPECT_TRUE(Contains(red.readyKin, ScanPlace(2, 1)));
+  EXPECT_FALSE(Contains(red.fearsome, ScanPlace(2, 1)));
+  EXPECT_TRUE(sight.SameCellsAs(*grid.RebuiltSight()));
+}
+
+TEST(SightGrid, AnAntShownAfterAChangeLooksAsItNowIs) {
+  Grid<Token> grid;
+  Token ant{kRedAnt};
+  grid.PlaceAnt(20, 20, ant, 1);
+  ant.looks = {kShowsSpecies1, 3, 4, 5};
+  EXPECT_FALSE(grid.Sight().SameCellsAs(*grid.RebuiltSight()));
+  grid.ShowAnt(20, 20);
+  EXPECT_EQ(grid.Sight().Looks(20, 20), ant.looks);
+  EXPECT_EQ(grid.Sight().Flags(20, 20), kShowsSpecies1);
+  EXPECT_TRUE(grid.Sight().SameCellsAs(*grid.RebuiltSight()));
+}
+
+TEST(SightGrid, CellCodesShowAsTheirFlags) {
+  const std::pair<CellCode, uint8_t> cases[] = {{kEmpty, 0},
+                                                {kWall, kShowsWall},
+                                                {kFood, kShowsEdible},
+                                                {kCorpse, kShowsEdible | kShowsCorpse},
+                                                {kAnt, 0}};  // an ant cell without its ant
+  for (auto [code, flags] : cases) {
+    Grid<Token> grid;
+    grid.MoveCell(5, 6, 5, 6, code, 0);
+    EXPECT_EQ(grid.Sight().Flags(5, 6), flags) << code;
+    EXPECT_TRUE(grid.Sight().SameCellsAs(*grid.RebuiltSight())) << code;
+  }
+}
+
+// A wall put down or taken away after the seen cells were worked out changes them.
+TEST(SightGrid, SeenCellsFollowTheWalls) {
+  Grid<Token> grid;
+  std::size_t behind = ScanPlace(3, 0);
+  EXPECT_TRUE(Contains(grid.Sight().SeenFrom(10, 10), behind));
+  grid.MoveCell(11, 10, 11, 10, kWall, 0);
+  EXPECT_FALSE(Contains(grid.Sight().SeenFrom(10, 10), behind));
+  EXPECT_TRUE(grid.Sight().SameSeenCellsAs(*grid.RebuiltSight()));
+  grid.MoveCell(11, 10, 11, 10, kEmpty, 0);
+  EXPECT_TRUE(Contains(grid.Sight().SeenFrom(10, 10), behind));
+  EXPECT_TRUE(grid.Sight().SameSeenCellsAs(*grid.RebuiltSight()));
+}
+
+// A window reaching off the grid reads nothing there, on a map without a border too.
+TEST(SightGrid, CellsOffTheGridShowNothing) {
+  MapCells cells = EmptyCells();
+  for (auto& column : cells) column.fill(kFood);
+  Grid<Token> grid(cells);
+  for (auto [x, y] : {std::pair{1, 1}, std::pair{79, 49}, std::pair{3, 47}, std::pair{40, 25}}) {
+    ScanContents contents = grid.Sight().ContentsSeenFrom(x, y, 1, true);
+    for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+      bool onGrid = OnGrid(x + kFullRingScan[cell].dx, y + kFullRingScan[cell].dy);
+      EXPECT_EQ(Contains(contents.edible, cell), onGrid) << x << ":" << y << " cell " << cell;
+    }
+  }
+}
+
+TEST(SightGrid, TheEightNeighboursAreBlockedByWallsAndAntsOnly) {
+  Grid<Token> grid;
+  Token ant{kRedAnt};
+  grid.MoveCell(9, 9, 9, 9, kWall, 0);
+  grid.PlaceAnt(11, 11, ant, 1);
+  grid.MoveCell(10, 9, 10, 9, kFood, 0);
+  ScanContents contents = grid.Sight().ContentsSeenFrom(10, 10, 2, false);
+  ScanSet expected;
+  Add(expected, ScanPlace(-1, -1));
+  Add(expected, ScanPlace(1, 1));
+  EXPECT_EQ(contents.blockedNeighbours.words, expected.words);
+}
+
+}  // namespace
+}  // namespace world

@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::string_view kNewborn = "NOVOROZENY-";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kTurnEnd = "\r\n-----------------NOVY TAH-----------------\r\n";
 constexpr std::size_t kRecordRoom = kNewborn.size() + kAntStateRoom + kLineEnd.size();
+static_assert(kTurnEnd.size() <= kRecordRoom);
 
 char* Append(char* end, std::string_view piece) {
   return piece.copy(end, piece.size()) + end;
@@ -22,9 +24,13 @@ void TurnLog::Open(const std::string& path, console::FileNumbers& numbers) {
 }
 
 // The buffer only grows, and rarely: a turn takes as much room as the largest turn before it.
+void TurnLog::MakeRoom() {
+  if (turn_.size() - turnLength_ < kRecordRoom) turn_.resize(2 * turn_.size() + kRecordRoom);
+}
+
 void TurnLog::LogAnt(const ants::Ant& ant) {
   if (!IsOpen()) return;
-  if (turn_.size() - turnLength_ < kRecordRoom) turn_.resize(2 * turn_.size() + kRecordRoom);
+  MakeRoom();
   char* start = turn_.data() + turnLength_;
   char* end = ant.age() == 1 ? Append(start, kNewborn) : start;
   end = Append(WriteAntState(end, ant, " odstup:"), kLineEnd);
@@ -35,18 +41,16 @@ void TurnLog::LogAnt(const ants::Ant& ant) {
 // abnormally loses at most the turn in progress, never a turn already separated.
 void TurnLog::LogTurnEnd() {
   if (!IsOpen()) return;
-  console::WriteText(file_, std::string_view(turn_.data(), turnLength_));
+  MakeRoom();
+  turnLength_ += kTurnEnd.copy(turn_.data() + turnLength_, kTurnEnd.size());
+  console::FlushText(file_, std::string_view(turn_.data(), turnLength_));
   turnLength_ = 0;
-  console::EndLine(file_);
-  console::WriteText(file_, "-----------------NOVY TAH-----------------");
-  console::EndLine(file_);
-  console::FlushFile(file_);
 }
 
 // Records of a turn with no separator yet reach the file too, as they always have.
 void TurnLog::Close() {
   if (!IsOpen()) return;
-  console::WriteText(file_, std::string_view(turn_.data(), turnLength_));
+  console::FlushText(file_, std::string_view(turn_.data(), turnLength_));
   turnLength_ = 0;
   console::CloseFile(file_);
 }

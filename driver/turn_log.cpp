@@ -1,5 +1,6 @@
 #include "driver/turn_log.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "driver/ant_state_text.h"
@@ -7,14 +8,23 @@
 namespace driver {
 namespace {
 
-constexpr std::string_view kNewborn = "NOVOROZENY-";
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kTurnEnd = "\r\n-----------------NOVY TAH-----------------\r\n";
-constexpr std::size_t kRecordRoom = kNewborn.size() + kAntStateRoom + kLineEnd.size();
-static_assert(kTurnEnd.size() <= kRecordRoom);
+// Character arrays rather than views: a view holds a pointer, which would make each of them data
+// of the library's own.
+constexpr char kNewborn[] = "NOVOROZENY-";
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kTurnEnd[] = "\r\n-----------------NOVY TAH-----------------\r\n";
 
-char* Append(char* end, std::string_view piece) {
-  return piece.copy(end, piece.size()) + end;
+template <std::size_t kSize>
+constexpr std::size_t LengthOf(const char (&)[kSize]) {
+  return kSize - 1;
+}
+
+constexpr std::size_t kRecordRoom = LengthOf(kNewborn) + kAntStateRoom + LengthOf(kLineEnd);
+static_assert(LengthOf(kTurnEnd) <= kRecordRoom);
+
+template <std::size_t kSize>
+char* Append(char* end, const char (&piece)[kSize]) {
+  return std::copy_n(piece, LengthOf(piece), end);
 }
 
 }  // namespace
@@ -42,7 +52,8 @@ void TurnLog::LogAnt(const ants::Ant& ant) {
 void TurnLog::LogTurnEnd() {
   if (!IsOpen()) return;
   MakeRoom();
-  turnLength_ += kTurnEnd.copy(turn_.data() + turnLength_, kTurnEnd.size());
+  char* start = turn_.data() + turnLength_;
+  turnLength_ += static_cast<std::size_t>(Append(start, kTurnEnd) - start);
   console::FlushText(file_, std::string_view(turn_.data(), turnLength_));
   turnLength_ = 0;
 }

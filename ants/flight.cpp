@@ -55,13 +55,22 @@ constexpr auto kFlightOffsets = [] {
   return table;
 }();
 
+// Where the mark of each flight direction's neighbour is, by direction.
+constexpr auto kNeighbourMarks = [] {
+  std::array<std::size_t, kFlightDirections.size()> marks{};
+  for (std::size_t d = 0; d < marks.size(); ++d) {
+    marks[d] = MarkIndex(kFlightDirections[d].neighbour.dx, kFlightDirections[d].neighbour.dy);
+  }
+  return marks;
+}();
+
 }  // namespace
 
 CandidateList FlightCells(const Grid& grid, const Ant& ant) {
   unsigned openSet = 0;
-  for (std::size_t d = 0; d < kFlightDirections.size(); ++d) {
-    Offset n = kFlightDirections[d].neighbour;
-    openSet |= unsigned{Open(ant.marks[MarkIndex(n.dx, n.dy)])} << d;
+#pragma GCC unroll 8
+  for (std::size_t d = 0; d < kNeighbourMarks.size(); ++d) {
+    openSet |= unsigned{Open(ant.marks[kNeighbourMarks[d]])} << d;
   }
   const FlightOffsets& offsets = kFlightOffsets[openSet];
   CandidateList list;

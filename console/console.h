@@ -228,6 +228,9 @@ void WriteNumber(TextFile& file, unsigned value);
 void EndLine(TextFile& file);
 // Buffered text reaches the file with one write.
 void FlushFile(TextFile& file);
+// `text` reaches the file with one write, as buffered text does with FlushFile, for a writer
+// that keeps its own buffer; the file's own buffer must be empty.
+void FlushText(TextFile& file, std::string_view text);
 void CloseFile(TextFile& file);
 
 // The bytes a typed character came as from the terminal, zero-filled after them: at most four

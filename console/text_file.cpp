@@ -167,15 +167,19 @@ void EndLine(TextFile& file) {
 // A write that fails half-way (the disk full) is taken back where the file allows it, so that
 // the file ends where the last whole flush ended: the turn log on a whole turn. A signal that
 // ends the process during the write takes it back the same way.
-void FlushFile(TextFile& file) {
-  if (!file.writing || file.buffer.empty()) return;
+void FlushText(TextFile& file, std::string_view text) {
+  if (!file.writing || text.empty()) return;
   off_t flushedLength = ::lseek(file.descriptor, 0, SEEK_CUR);
   if (flushedLength >= 0) signals::BeginFlush(file.descriptor, flushedLength);
-  bool written = WriteAll(file.descriptor, file.buffer);
+  bool written = WriteAll(file.descriptor, text);
   int osError = errno;
   if (!written && flushedLength >= 0) static_cast<void>(CutBack(file.descriptor, flushedLength));
   signals::EndFlush();
   if (!written) StopOnFile(file, Operation::WriteFile, osError);
+}
+
+void FlushFile(TextFile& file) {
+  FlushText(file, file.buffer);
   file.buffer.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "driver/turn_log.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "driver/ant_state_text.h"
@@ -7,12 +8,23 @@
 namespace driver {
 namespace {
 
-constexpr std::string_view kNewborn = "NOVOROZENY-";
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::size_t kRecordRoom = kNewborn.size() + kAntStateRoom + kLineEnd.size();
+// Character arrays rather than views: a view holds a pointer, which would make each of them data
+// of the library's own.
+constexpr char kNewborn[] = "NOVOROZENY-";
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kTurnEnd[] = "\r\n-----------------NOVY TAH-----------------\r\n";
 
-char* Append(char* end, std::string_view piece) {
-  return piece.copy(end, piece.size()) + end;
+template <std::size_t kSize>
+constexpr std::size_t LengthOf(const char (&)[kSize]) {
+  return kSize - 1;
+}
+
+constexpr std::size_t kRecordRoom = LengthOf(kNewborn) + kAntStateRoom + LengthOf(kLineEnd);
+static_assert(LengthOf(kTurnEnd) <= kRecordRoom);
+
+template <std::size_t kSize>
+char* Append(char* end, const char (&piece)[kSize]) {
+  return std::copy_n(piece, LengthOf(piece), end);
 }
 
 }  // namespace
@@ -22,9 +34,13 @@ void TurnLog::Open(const std::string& path, console::FileNumbers& numbers) {
 }
 
 // The buffer only grows, and rarely: a turn takes as much room as the largest turn before it.
+void TurnLog::MakeRoom() {
+  if (turn_.size() - turnLength_ < kRecordRoom) turn_.resize(2 * turn_.size() + kRecordRoom);
+}
+
 void TurnLog::LogAnt(const ants::Ant& ant) {
   if (!IsOpen()) return;
-  if (turn_.size() - turnLength_ < kRecordRoom) turn_.resize(2 * turn_.size() + kRecordRoom);
+  MakeRoom();
   char* start = turn_.data() + turnLength_;
   char* end = ant.age() == 1 ? Append(start, kNewborn) : start;
   end = Append(WriteAntState(end, ant, " odstup:"), kLineEnd);
@@ -35,18 +51,17 @@ void TurnLog::LogAnt(const ants::Ant& ant) {
 // abnormally loses at most the turn in progress, never a turn already separated.
 void TurnLog::LogTurnEnd() {
   if (!IsOpen()) return;
-  console::WriteText(file_, std::string_view(turn_.data(), turnLength_));
+  MakeRoom();
+  char* start = turn_.data() + turnLength_;
+  turnLength_ += static_cast<std::size_t>(Append(start, kTurnEnd) - start);
+  console::FlushText(file_, std::string_view(turn_.data(), turnLength_));
   turnLength_ = 0;
-  console::EndLine(file_);
-  console::WriteText(file_, "-----------------NOVY TAH-----------------");
-  console::EndLine(file_);
-  console::FlushFile(file_);
 }
 
 // Records of a turn with no separator yet reach the file too, as they always have.
 void TurnLog::Close() {
   if (!IsOpen()) return;
-  console::WriteText(file_, std::string_view(turn_.data(), turnLength_));
+  console::FlushText(file_, std::string_view(turn_.data(), turnLength_));
   turnLength_ = 0;
   console::CloseFile(file_);
 }

@@ -21,9 +21,13 @@ class TurnLog {
   bool IsOpen() const { return file_.descriptor >= 0; }
 
  private:
+  // Room for one more record or the separator.
+  void MakeRoom();
+
   console::TextFile file_;
-  // The turn's records, written straight into this buffer as they come and handed to the file
-  // whole at the separator; `turnLength_` of its bytes are the turn's, the rest room to write in.
+  // The turn's records, written straight into this buffer as they come, and the separator after
+  // them, with which the turn goes to the file in one write; `turnLength_` of its bytes are the
+  // turn's, the rest room to write in.
   std::string turn_;
   std::size_t turnLength_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "world/sight_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -80,7 +81,9 @@ ScanSet CastShadows(const ScanSet& walls) {
 }  // namespace
 
 void SightGrid::WallsChanged() {
-  seen_.reset();
+  seenPlace_.fill(0);
+  seenPages_.clear();
+  seenCount_ = 0;
   FindWallFreePositions();
 }
 
@@ -232,6 +235,23 @@ bool SortsThirtyTwoAtATime() {
 
 constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
 
+// The eight neighbours are the first eight cells of the scan: their flags as one word, cell i in
+// byte i, and a bit per byte worked out for all eight at once.
+uint64_t FirstEightBytes(const ScanFlags& flags) {
+  uint64_t word;
+  std::memcpy(&word, flags.data(), sizeof word);
+  return std::endian::native == std::endian::little ? word : __builtin_bswap64(word);
+}
+
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+
+// Bit i set where byte i of `word` is not 0.
+uint64_t NonZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7f * kEveryByte;
+  uint64_t high = (((word & kLow7) + kLow7) | word) & (0x80 * kEveryByte);
+  return (high >> 7) * 0x0102040810204080 >> 56;
+}
+
 }  // namespace
 
 SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirtyTwoAtATime()) {
@@ -250,10 +270,16 @@ ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
 const ScanSet& SightGrid::SeenFrom(int x, int y, const ScanFlags& flags) const {
   static constexpr ScanSet kEveryCell = FirstCells(kScanCells);
   if (wallFree_[Position(x, y)]) return kEveryCell;
-  if (!seen_) seen_ = console::AllocateBlock<std::array<ScanSet, kPositions>>();
-  ScanSet& seen = (*seen_)[Position(x, y)];
-  if (seen.words[0] == 0) seen = WorkOutSeenCells(flags);
-  return seen;
+  uint16_t place = seenPlace_[Position(x, y)];
+  if (place == 0) place = KeepSeenCells(Position(x, y), WorkOutSeenCells(flags));
+  return KeptSeenCells(place);
+}
+
+uint16_t SightGrid::KeepSeenCells(std::size_t position, const ScanSet& seen) const {
+  if (seenCount_ % kSetsPerPage == 0) seenPages_.push_back(console::AllocateBlock<SeenPage>());
+  (*seenPages_.back())[seenCount_ % kSetsPerPage] = seen;
+  seenPlace_[position] = static_cast<uint16_t>(++seenCount_);
+  return seenPlace_[position];
 }
 
 const ScanSet& SightGrid::SeenFrom(int x, int y) const {
@@ -278,10 +304,8 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   contents.kin = sorted.set[2] & seen;
   contents.readyKin = sorted.allSet & seen;
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
-  for (std::size_t cell = 0; cell < 8; ++cell) {
-    contents.blockedNeighbours.words[0] |= uint64_t{(contents.flags[cell] & kBlocking) != 0}
-                                           << cell;
-  }
+  contents.blockedNeighbours.words[0] =
+      NonZeroBytes(FirstEightBytes(contents.flags) & kBlocking * kEveryByte);
   return contents;
 }
 
@@ -298,8 +322,8 @@ bool SightGrid::SameCellsAs(const SightGrid& rebuilt) const {
 bool SightGrid::SameSeenCellsAs(const SightGrid& rebuilt) const {
   for (int x = 1; x <= kColumns; ++x) {
     for (int y = 1; y <= kRows; ++y) {
-      bool worked = seen_ && (*seen_)[Position(x, y)].words[0] != 0;
-      bool workedAnew = rebuilt.seen_ && (*rebuilt.seen_)[Position(x, y)].words[0] != 0;
+      bool worked = seenPlace_[Position(x, y)] != 0;
+      bool workedAnew = rebuilt.seenPlace_[Position(x, y)] != 0;
       if (!worked && !workedAnew) continue;
       if (SeenFrom(x, y).words != rebuilt.SeenFrom(x, y).words) return false;
     }

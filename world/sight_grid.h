@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "world/cells.h"
 #include "world/vision.h"
@@ -134,10 +135,19 @@ class SightGrid {
   static constexpr std::size_t kSlack = 16;
   using FlagCells = std::array<uint8_t, kCells + kSlack>;
 
+  static constexpr std::size_t kSetsPerPage = 4096 / sizeof(ScanSet);
+  using SeenPage = std::array<ScanSet, kSetsPerPage>;
+  static_assert(kPositions < UINT16_MAX);
+
   void CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const;
   // The seen cells of a position, given what its ring scan shows.
   ScanSet WorkOutSeenCells(const ScanFlags& flags) const;
   const ScanSet& SeenFrom(int x, int y, const ScanFlags& flags) const;
+  // Keeps a position's seen cells and gives the place they are kept at, plus 1.
+  uint16_t KeepSeenCells(std::size_t position, const ScanSet& seen) const;
+  const ScanSet& KeptSeenCells(uint16_t place) const {
+    return (*seenPages_[(place - 1u) / kSetsPerPage])[(place - 1u) % kSetsPerPage];
+  }
 
   void FindWallFreePositions();
 
@@ -148,9 +158,12 @@ class SightGrid {
   // By Position: no wall lies in the window around it.
   std::array<bool, kPositions> wallFree_{};
   std::array<AntLooks, kCells> looks_{};
-  // By Position; a set of no cells stands for one not worked out yet: every seen set holds the
-  // first ring, which no wall hides.
-  mutable std::unique_ptr<std::array<ScanSet, kPositions>> seen_;
+  // The seen cells worked out so far, a page of sets at a time in the order they were worked
+  // out, so that a run touches only as much memory as the positions its ants stood on. By
+  // Position: the set's place plus 1, or 0 for a position not worked out yet.
+  mutable std::array<uint16_t, kPositions> seenPlace_{};
+  mutable std::vector<std::unique_ptr<SeenPage>> seenPages_;
+  mutable std::size_t seenCount_ = 0;
 };
 
 }  // namespace world

@@ -139,8 +139,7 @@ void AppendLegend(std::string& out) {
     std::string stroke = "stroke-width=\"2\" stroke=\"";
     stroke += kSpeciesColour[s];
     stroke += '"';
-    AppendLine({x, y - 4}, {x + 30, y - 4}, stroke, out);
-    AppendText(x + 38, y, "", kSpeciesName[s], out);
+    AppendLegendEntry(x, y, s, stroke, out);
     x += 160;
   }
 }

@@ -143,6 +143,12 @@ void AppendLine(Point from, Point to, std::string_view attributes, std::string& 
   out += "/>\n";
 }
 
+void AppendLegendEntry(double x, double y, std::size_t species, std::string_view stroke,
+                       std::string& out) {
+  AppendLine({x, y - 4}, {x + 30, y - 4}, stroke, out);
+  AppendText(x + 38, y, "", kSpeciesName[species], out);
+}
+
 void AppendPoints(const std::vector<Point>& points, std::string& out) {
   for (const Point& point : points) {
     AppendNumber(point.x, out);

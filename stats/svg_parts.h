@@ -50,6 +50,10 @@ void AppendInteger(std::uint64_t value, std::string& out);
 void AppendText(double x, double y, std::string_view attributes, std::string_view text,
                 std::string& out);
 void AppendLine(Point from, Point to, std::string_view attributes, std::string& out);
+// A species' entry in a legend whose baseline is at `y`: a short line drawn with `stroke` from
+// `x`, and the species' name after it.
+void AppendLegendEntry(double x, double y, std::size_t species, std::string_view stroke,
+                       std::string& out);
 // `points` as an SVG list: "x,y x,y ...".
 void AppendPoints(const std::vector<Point>& points, std::string& out);
 

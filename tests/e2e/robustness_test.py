@@ -292,11 +292,11 @@ def test_signals(program, scratch):
 
 def address_space_stop(shell, program):
     """Finds an address-space limit under which the program shows its title but then runs out
-    of memory populating a map of all ants, and returns the run's exit status (the search
-    narrows between a limit at which the program cannot start and one at which it runs)."""
-    low, high = 4000000, 16000000
-    while high - low > 20000:
-        limit = (low + high) // 2
+    of memory populating a map of all ants, and returns the run's exit status. The limits are
+    tried upward from one too small to load the program: what the program gets done under a
+    limit does not grow evenly with it, since the loader and the heap take memory in steps, so a
+    halving search can step over every limit that would do."""
+    for limit in range(4500000, 16000000, 50000):
         shell.put_map(ALL_ANTS)
         shell.start("--seed %d --delay 0" % SEED, "memory", prefix="prlimit --as=%d " % limit)
         deadline = time.monotonic() + 20
@@ -314,13 +314,12 @@ def address_space_stop(shell, program):
         if titled and shell.turns() >= 1:
             shell.session.keys("C-c")
             shell.exit_status()
-            high = limit
-            continue
+            raise AssertionError("under %d the program ran, and under no smaller limit did it "
+                                 "run out after its title" % limit)
         status = shell.exit_status()
         print("address-space limit %d: title %s, exit status %d" % (limit, titled, status))
         if titled and status == 203:
             return status
-        low = limit
     raise AssertionError("no address-space limit lets the program start and then run out")
 
 

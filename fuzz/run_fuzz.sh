@@ -18,7 +18,8 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 work="${TARVOLIN_FUZZ_DIR:-$repo/build/fuzz}"
 compiler="${CLANGXX:-clang++}"
 
-flags=(-std=c++20 -g -O1 -I"$repo" -fno-omit-frame-pointer
+# The line-of-sight tables take clang more compile-time steps than it allows by default.
+flags=(-std=c++20 -g -O1 -I"$repo" -fno-omit-frame-pointer -fconstexpr-steps=16000000
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 
 # The library sources of the given folders, without their tests and programs.

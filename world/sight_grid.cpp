@@ -6,7 +6,11 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+// The C library's header is written in C: its _Bool is C++'s bool, which g++ takes as an
+// extension and clang does not.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
 #endif
 
 #include "console/console.h"

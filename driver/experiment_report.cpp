@@ -88,7 +88,7 @@ std::string ExperimentReport(const std::map<uint32_t, std::string>& rows, uint64
     }
   }
   std::string report = "tarvolin: " + std::to_string(rows.size()) + " runs" +
-                       Format(" in %.1f s, %.0f ant-turns per second\n", seconds,
+                       Format(" in %.2f s, %.0f ant-turns per second\n", seconds,
                               seconds > 0 ? static_cast<double>(antTurns) / seconds : 0);
   report += "tarvolin: outcome";
   for (const char* outcome : {"1", "2", "both", "none"}) {

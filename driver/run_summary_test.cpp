@@ -69,7 +69,7 @@ TEST(ExperimentReport, SharesAndQuartilesOfTheRows) {
                                        {3, "300,0,0,5,5,0,0,30,60,none"},
                                        {4, "300,0,2,5,5,0,0,40,,2"}};
   std::string report = ExperimentReport(rows, 1200, 2.0);
-  EXPECT_NE(report.find("4 runs in 2.0 s, 600 ant-turns per second"), std::string::npos) << report;
+  EXPECT_NE(report.find("4 runs in 2.00 s, 600 ant-turns per second"), std::string::npos) << report;
   EXPECT_NE(report.find("1 25.0 %"), std::string::npos) << report;
   EXPECT_NE(report.find("none 50.0 %"), std::string::npos) << report;
   // Species 1: 10, 30, 40 and 300 (lived to the end); species 2: 20, 40, 60, 300.

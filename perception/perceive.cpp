@@ -214,13 +214,24 @@ void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::si
 }
 
 // The eight neighbours are the first eight cells of the scan.
-void MarkBlockedNeighbours(const ScanSet& blocked, MarksWritten& marks) {
-  const auto& scan = kFullRingScan;
-#pragma GCC unroll 8
-  for (std::size_t cell = 0; cell < 8; ++cell) {
-    uint64_t mark = blocked.words[0] >> cell & 1;
-    marks.bits |= mark << (16 * ants::MarkBlocked + ants::MarkIndex(scan[cell].dx, scan[cell].dy));
+// The directions (one bit each by MarkIndex) of every set of blocked neighbours, bit i standing
+// for cell i of the scan.
+constexpr auto kBlockedDirections = [] {
+  std::array<uint16_t, 256> directions{};
+  for (std::size_t blocked = 0; blocked < directions.size(); ++blocked) {
+    for (std::size_t cell = 0; cell < 8; ++cell) {
+      if ((blocked >> cell & 1) == 0) continue;
+      const ScanCell& neighbour = kFullRingScan[cell];
+      directions[blocked] = static_cast<uint16_t>(
+          directions[blocked] | 1u << ants::MarkIndex(neighbour.dx, neighbour.dy));
+    }
   }
+  return directions;
+}();
+
+void MarkBlockedNeighbours(const ScanSet& blocked, MarksWritten& marks) {
+  uint64_t directions = kBlockedDirections[blocked.words[0] & 0xff];
+  marks.bits |= directions << (16 * ants::MarkBlocked);
 }
 
 }  // namespace

@@ -125,8 +125,8 @@ def complete(completion, words, folder):
     through the function that the completion file registers for words[0]."""
     script = r'''
 source "$1"; shift
-spec=$(complete -p "$1") || exit 3
-function=${spec##*-F }; function=${function%% *}
+registration=$(complete -p "$1") || exit 3
+function=${registration##*-F }; function=${function%% *}
 COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
 "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 printf '%s\n' "${COMPREPLY[@]}"

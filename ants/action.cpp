@@ -82,7 +82,7 @@ void Ant::MoveTo(Grid& grid, uint8_t column, uint8_t row) {
 
 void Ant::GoForTarget(Grid& grid) {
   if (targetDistance > 1) {
-    Step(grid, targetX, targetY, will);
+    StepTowardUnshown(grid, targetX, targetY, will);
     return;
   }
   switch (grid.Code(targetX, targetY)) {

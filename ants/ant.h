@@ -65,7 +65,7 @@ class Ant {
  private:
   void Live(Grid& grid, Population& population, world::Random& random);
   // StepToward and Eat, leaving the grid to be shown the ant's change when its action ends.
-  void Step(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency);
+  void StepTowardUnshown(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency);
   void EatUnshown(Grid& grid, uint8_t column, uint8_t row);
   void Show(Grid& grid) const;
   void GiveBirth(Grid& grid, Population& population, world::Random& random);

@@ -1,6 +1,5 @@
-#include <cstdlib>
-
 #include "ants/ant.h"
+#include "ants/looks.h"
 
 namespace ants {
 
@@ -8,7 +7,7 @@ namespace {
 
 // Energy plus an age term that peaks at age 20 and turns negative past 40.
 int Strength(const Ant& ant) {
-  return ant.energy() + 2 * (20 - std::abs(20 - ant.age()));
+  return ant.energy() + 2 * (20 - Distance20(ant.age()));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ void Ant::Flee(Grid& grid, world::Random& random) {
   CandidateList list = FlightCells(grid, *this);
   if (list.n == 0) return;
   uint8_t k = DrawCandidate(random, list.n);
-  Step(grid, list.column[k], list.row[k], fear);
+  StepTowardUnshown(grid, list.column[k], list.row[k], fear);
 }
 
 }  // namespace ants

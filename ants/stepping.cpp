@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "ants/candidates.h"
+#include "ants/looks.h"
 
 namespace ants {
 
@@ -28,12 +29,12 @@ StepChoice ChooseSteps(int dx, int dy) {
 }  // namespace
 
 void Ant::StepToward(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency) {
-  Step(grid, goalColumn, goalRow, urgency);
+  StepTowardUnshown(grid, goalColumn, goalRow, urgency);
   Show(grid);
 }
 
-void Ant::Step(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency) {
-  bool twoSteps = targetDistance > 2 && energy_ > 10 && std::abs(20 - age_) < 10 && urgency > 24;
+void Ant::StepTowardUnshown(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency) {
+  bool twoSteps = targetDistance > 2 && energy_ > 10 && Distance20(age_) < 10 && urgency > 24;
   uint8_t steps = twoSteps ? 2 : 1;
   for (uint8_t step = 0; step < steps; ++step) {
     StepChoice choice = ChooseSteps(goalColumn - x, goalRow - y);

@@ -6,10 +6,6 @@
 namespace driver {
 namespace {
 
-// The longest line with its end, every number at its widest:
-// "druh: 2 poloha: 79:49 samicka: 255 vek: 255 energie: 255".
-constexpr std::size_t kLongestLine = 57;
-
 void AppendField(std::string& text, std::string_view label, unsigned value) {
   text += label;
   char digits[4];
@@ -38,9 +34,6 @@ std::string ListingLine(const ants::Ant& ant) {
 
 std::string ListingText(const ants::Population& population) {
   std::string text;
-  std::size_t lines = 0;
-  population.ForEach([&](const ants::Ant&) { ++lines; });
-  text.reserve(lines * kLongestLine);
   population.ForEach([&](const ants::Ant& ant) {
     AppendLine(text, ant);
     text += '\n';

@@ -65,8 +65,11 @@ class Grid {
     ants_[Index(destinationColumn)][Index(destinationRow)] = inPlace ? nullptr : moving;
     // A moving ant takes its looks along, unchanged by the move.
     bool antShown = code == kAnt && !inPlace && moving != nullptr;
-    if (antShown) sight_->SetLooks(destinationColumn, destinationRow, looks);
-    sight_->SetFlags(destinationColumn, destinationRow, antShown ? looks.flags : CodeFlags(code));
+    if (antShown) {
+      sight_->ShowLooks(destinationColumn, destinationRow, looks);
+    } else {
+      sight_->SetFlags(destinationColumn, destinationRow, CodeFlags(code));
+    }
     if (wallsChange) sight_->WallsChanged();
     if (observer_ != nullptr) {
       observer_->CellChanged(destinationColumn, destinationRow, code, species);
@@ -82,9 +85,7 @@ class Grid {
 
   // The ant on (column, row) has changed in what others see of it.
   void ShowAnt(int column, int row) {
-    AntLooks looks = LooksOf(*AntAt(column, row));
-    sight_->SetLooks(column, row, looks);
-    sight_->SetFlags(column, row, looks.flags);
+    sight_->ShowLooks(column, row, LooksOf(*AntAt(column, row)));
   }
 
   // What ants would see of the grid if it were worked out afresh from the cells and the ants.
@@ -94,9 +95,7 @@ class Grid {
       for (int row = 1; row <= kRows; ++row) {
         const Occupant* ant = AntAt(column, row);
         if (ant == nullptr || Code(column, row) != kAnt) continue;
-        AntLooks looks = LooksOf(*ant);
-        rebuilt->SetLooks(column, row, looks);
-        rebuilt->SetFlags(column, row, looks.flags);
+        rebuilt->ShowLooks(column, row, LooksOf(*ant));
       }
     }
     return rebuilt;

@@ -91,6 +91,11 @@ class SightGrid {
     byColumn_[ColumnIndex(column, row)] = flags;
   }
   void SetLooks(int column, int row, const AntLooks& looks) { looks_[Cell(column, row)] = looks; }
+  // An ant cell shows what its ant looks like.
+  void ShowLooks(int column, int row, const AntLooks& looks) {
+    SetLooks(column, row, looks);
+    SetFlags(column, row, looks.flags);
+  }
   // After a wall comes or goes: every position's seen cells are worked out anew.
   void WallsChanged();
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "ants/ant.h"
 #include "world/vision.h"
@@ -49,8 +51,22 @@ struct MarksWritten {
   uint64_t bits = 0;
 };
 
+// A set of directions (bit i for MarkIndex i) spread to one byte per direction, each byte the
+// mark's value where its bit is set: for the first eight directions as one word, byte i for
+// bit i, for every byte of bits and each value.
+inline constexpr auto kSpreadMarks = [] {
+  std::array<std::array<uint64_t, 256>, ants::MarkKin + 1> spread{};
+  for (uint64_t value = 0; value < spread.size(); ++value) {
+    for (std::size_t bits = 0; bits < 256; ++bits) {
+      for (std::size_t i = 0; i < 8; ++i) spread[value][bits] |= (bits >> i & 1) * value << 8 * i;
+    }
+  }
+  return spread;
+}();
+
 // Each mark is the lowest value its direction got, worked out for all nine at once: the
-// directions that got each value, less those that got a lower one.
+// directions that got each value, less those that got a lower one, spread by table to a byte
+// each (the sets are disjoint, so the bytes add without carrying).
 inline ants::NeighbourMarks MarksOf(const MarksWritten& written) {
   auto got = [&](uint8_t value) {
     return static_cast<uint32_t>(written.bits >> (16 * value)) & 0x1ff;
@@ -58,13 +74,14 @@ inline ants::NeighbourMarks MarksOf(const MarksWritten& written) {
   uint32_t blocked = got(ants::MarkBlocked);
   uint32_t enemy = got(ants::MarkEnemy) & ~blocked;
   uint32_t kin = got(ants::MarkKin) & ~blocked & ~enemy;
-  ants::NeighbourMarks marks{};
-#pragma GCC unroll 9
-  for (std::size_t index = 0; index < marks.size(); ++index) {
-    marks[index] = static_cast<uint8_t>((blocked >> index & 1) * ants::MarkBlocked +
-                                        (enemy >> index & 1) * ants::MarkEnemy +
-                                        (kin >> index & 1) * ants::MarkKin);
-  }
+  uint64_t firstEight = kSpreadMarks[ants::MarkBlocked][blocked & 0xff] +
+                        kSpreadMarks[ants::MarkEnemy][enemy & 0xff] +
+                        kSpreadMarks[ants::MarkKin][kin & 0xff];
+  if constexpr (std::endian::native == std::endian::big) firstEight = __builtin_bswap64(firstEight);
+  ants::NeighbourMarks marks;
+  std::memcpy(marks.data(), &firstEight, sizeof firstEight);
+  marks[8] = static_cast<uint8_t>((blocked >> 8) * ants::MarkBlocked +
+                                  (enemy >> 8) * ants::MarkEnemy + (kin >> 8) * ants::MarkKin);
   return marks;
 }
 

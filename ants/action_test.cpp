@@ -187,6 +187,24 @@ TEST(FlightCells, ClosedDirectionsHandTheirSharedCellsOn) {
             (std::vector<Cell>{{1, -2}, {0, -2}, {-1, -2}, {2, -1}, {2, 0}, {2, 1}}));
 }
 
+// Each neighbour alone left with a value: its direction opens for no mark and for kin only, and
+// the ant's own centre entry opens nothing.
+TEST(FlightCells, OnlyNoMarkAndKinLeaveADirectionOpen) {
+  support::TestWorld w;
+  Ant& ant = w.PlaceAnt(40, 25, 1);
+  for (int value : {0, 1, 2, 3, 4, 12, 255}) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        ant.marks.fill(MarkBlocked);
+        SetMark(ant, dx, dy, static_cast<uint8_t>(value));
+        bool open = (dx != 0 || dy != 0) && (value == MarkNone || value == MarkKin);
+        EXPECT_EQ(FlightCells(w.grid(), ant).n > 0, open)
+            << "mark " << value << " at " << dx << ":" << dy;
+      }
+    }
+  }
+}
+
 TEST(FlightCells, ASharedWallIsExaminedOnceAndAntsAreSkipped) {
   support::TestWorld w;
   w.Set(39, 23, world::kWall);    // (-1, -2), under direction 1

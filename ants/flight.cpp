@@ -1,4 +1,9 @@
+#include <bit>
+#include <cstring>
+
 #include "ants/candidates.h"
+#include "world/byte_words.h"
+#include "world/sight_grid.h"
 
 namespace ants {
 
@@ -28,57 +33,84 @@ constexpr std::array<FlightDirection, 8> kFlightDirections{{
     {{-1, 0}, {{{{-2, -1}, 1}, {{-2, 0}, 0}, {{-2, 1}, 4}}}},
 }};
 
-bool Open(uint8_t mark) {
-  return mark == MarkNone || mark == MarkKin;
-}
+// A cell a flight examines: its offset from the ant, and from the ant's cell in the row-major
+// layout of the sight grid.
+struct FlightStep {
+  Offset offset;
+  int16_t flagsOffset;
+};
 
-// The cells a flight examines, in order, for each set of open directions (bit d for direction
-// d + 1): which directions are open settles everything but what the cells hold.
-struct FlightOffsets {
-  std::array<Offset, 16> offset;
+// The cells a flight examines, in order, for each set of open directions: which directions are
+// open settles everything but what the cells hold. The set has a bit per neighbour mark, by
+// MarkIndex without the centre (OpenNeighbours).
+struct FlightSteps {
+  std::array<FlightStep, 16> step;
   uint8_t n;
 };
 
-constexpr auto kFlightOffsets = [] {
-  std::array<FlightOffsets, 256> table{};
+constexpr std::size_t kCentreMark = MarkIndex(0, 0);
+
+constexpr unsigned OpenBit(std::size_t markIndex) {
+  return 1u << (markIndex < kCentreMark ? markIndex : markIndex - 1);
+}
+
+constexpr auto kFlightSteps = [] {
+  std::array<FlightSteps, 256> table{};
   for (unsigned openSet = 0; openSet < table.size(); ++openSet) {
-    auto open = [&](unsigned direction) { return (openSet >> (direction - 1) & 1) != 0; };
-    FlightOffsets& offsets = table[openSet];
+    auto open = [&](unsigned direction) {
+      Offset neighbour = kFlightDirections[direction - 1].neighbour;
+      return (openSet & OpenBit(MarkIndex(neighbour.dx, neighbour.dy))) != 0;
+    };
+    FlightSteps& steps = table[openSet];
     for (unsigned d = 0; d < kFlightDirections.size(); ++d) {
       if (!open(d + 1)) continue;
       for (FlightCell cell : kFlightDirections[d].cells) {
         if (cell.onlyIfClosed != 0 && open(cell.onlyIfClosed)) continue;
-        offsets.offset[offsets.n++] = cell.offset;
+        auto flagsOffset =
+            static_cast<int16_t>(world::SightGrid::RowOffset(cell.offset.dx, cell.offset.dy));
+        steps.step[steps.n++] = {cell.offset, flagsOffset};
       }
     }
   }
   return table;
 }();
 
-// Where the mark of each flight direction's neighbour is, by direction.
-constexpr auto kNeighbourMarks = [] {
-  std::array<std::size_t, kFlightDirections.size()> marks{};
-  for (std::size_t d = 0; d < marks.size(); ++d) {
-    marks[d] = MarkIndex(kFlightDirections[d].neighbour.dx, kFlightDirections[d].neighbour.dy);
-  }
-  return marks;
-}();
+// The neighbours whose marks leave their direction open to a flight, no mark or kin, one bit each
+// (OpenBit), all eight taken at once as one word.
+unsigned OpenNeighbours(const NeighbourMarks& marks) {
+  static_assert(kCentreMark == 4 && sizeof(NeighbourMarks) == 9);
+  uint32_t before;
+  uint32_t after;
+  std::memcpy(&before, marks.data(), sizeof before);
+  std::memcpy(&after, marks.data() + kCentreMark + 1, sizeof after);
+  uint64_t word = std::endian::native == std::endian::little ? uint64_t{after} << 32 | before
+                                                             : uint64_t{before} << 32 | after;
+  uint64_t closed =
+      world::NonZeroBytes(word) & world::NonZeroBytes(word ^ MarkKin * world::kEveryByte);
+  return static_cast<unsigned>(~closed & 0xff);
+}
 
 }  // namespace
 
 CandidateList FlightCells(const Grid& grid, const Ant& ant) {
-  unsigned openSet = 0;
-#pragma GCC unroll 8
-  for (std::size_t d = 0; d < kNeighbourMarks.size(); ++d) {
-    openSet |= unsigned{Open(ant.marks[kNeighbourMarks[d]])} << d;
-  }
-  const FlightOffsets& offsets = kFlightOffsets[openSet];
+  const FlightSteps& steps = kFlightSteps[OpenNeighbours(ant.marks)];
+  const world::SightGrid& sight = grid.Sight();
+  // Every cell is written, and only one not blocked is kept: whether a cell is blocked follows
+  // no pattern a processor could predict. The count and the position stay in registers: a
+  // write of a byte to the list could be a write to anything of one byte.
   CandidateList list;
-  for (std::size_t i = 0; i < offsets.n; ++i) {
-    int column = ant.x + offsets.offset[i].dx;
-    int row = ant.y + offsets.offset[i].dy;
-    if (!grid.Blocked(column, row)) list.Add(column, row);
+  const int x = ant.x;
+  const int y = ant.y;
+  const std::ptrdiff_t centre = world::SightGrid::RowIndex(x, y);
+  uint8_t n = 0;
+  for (std::size_t i = 0; i < steps.n; ++i) {
+    const FlightStep& step = steps.step[i];
+    list.column[n] = static_cast<uint8_t>(x + step.offset.dx);
+    list.row[n] = static_cast<uint8_t>(y + step.offset.dy);
+    n = static_cast<uint8_t>(
+        n + ((sight.FlagsAt(centre + step.flagsOffset) & world::kBlocksEntry) == 0));
   }
+  list.n = n;
   return list;
 }
 

@@ -41,11 +41,10 @@ class Grid {
   const MapCells& Codes() const { return codes_; }
   const SightGrid& Sight() const { return *sight_; }
 
-  // A cell that no ant may enter or be placed on: an ant, a wall, or a cell off the grid.
+  // A cell that no ant may enter or be placed on: an ant, a wall, or a cell off the grid, within
+  // the vision radius of it.
   bool Blocked(int column, int row) const {
-    if (!OnGrid(column, row)) return true;
-    CellCode code = Code(column, row);
-    return code == kAnt || code == kWall;
+    return (sight_->Flags(column, row) & kBlocksEntry) != 0;
   }
 
   // The source cell becomes empty and the destination takes `code`, and with it the source's ant

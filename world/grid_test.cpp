@@ -74,12 +74,30 @@ TEST(Blocked, AntsWallsAndCellsOffTheGrid) {
   CellOf(cells, 8, 5) = kCorpse;
   Grid<Token> grid(cells);
   const std::pair<std::pair<int, int>, bool> cases[] = {
-      {{5, 5}, true}, {{6, 5}, true},  {{7, 5}, false}, {{8, 5}, false}, {{9, 5}, false},
-      {{0, 5}, true}, {{80, 5}, true}, {{5, 0}, true},  {{5, 50}, true}, {{79, 49}, false},
+      {{5, 5}, true},   {{6, 5}, true},   {{7, 5}, false}, {{8, 5}, false}, {{9, 5}, false},
+      {{0, 5}, true},   {{80, 5}, true},  {{5, 0}, true},  {{5, 50}, true}, {{79, 49}, false},
+      {{-1, -1}, true}, {{81, 51}, true}, {{1, 1}, false},
   };
   for (auto [cell, blocked] : cases) {
     EXPECT_EQ(grid.Blocked(cell.first, cell.second), blocked) << cell.first << ":" << cell.second;
   }
+}
+
+// What blocks entry moves with the cells: an ant's old cell is free once it steps away, and a
+// wall taken down leaves a cell that may be entered.
+TEST(Blocked, FollowsEveryChangeOfACell) {
+  Grid<Token> grid;
+  Token ant;
+  grid.PlaceAnt(10, 10, ant, 1);
+  grid.MoveCell(10, 10, 11, 10, kAnt, 1);
+  EXPECT_FALSE(grid.Blocked(10, 10));
+  EXPECT_TRUE(grid.Blocked(11, 10));
+  grid.MoveCell(11, 10, 11, 10, kCorpse, 0);
+  EXPECT_FALSE(grid.Blocked(11, 10));
+  grid.MoveCell(12, 10, 12, 10, kWall, 0);
+  EXPECT_TRUE(grid.Blocked(12, 10));
+  grid.MoveCell(12, 10, 12, 10, kEmpty, 0);
+  EXPECT_FALSE(grid.Blocked(12, 10));
 }
 
 // Grids share nothing: a change to one is no change to another.

@@ -14,6 +14,7 @@
 #endif
 
 #include "console/console.h"
+#include "world/byte_words.h"
 #include "world/window_tables.h"
 
 namespace world {
@@ -239,26 +240,11 @@ bool SortsThirtyTwoAtATime() {
 
 constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
 
-// The eight neighbours are the first eight cells of the scan: their flags as one word, cell i in
-// byte i, and a bit per byte worked out for all eight at once.
-uint64_t FirstEightBytes(const ScanFlags& flags) {
-  uint64_t word;
-  std::memcpy(&word, flags.data(), sizeof word);
-  return std::endian::native == std::endian::little ? word : __builtin_bswap64(word);
-}
-
-constexpr uint64_t kEveryByte = 0x0101010101010101;
-
-// Bit i set where byte i of `word` is not 0.
-uint64_t NonZeroBytes(uint64_t word) {
-  constexpr uint64_t kLow7 = 0x7f * kEveryByte;
-  uint64_t high = (((word & kLow7) + kLow7) | word) & (0x80 * kEveryByte);
-  return (high >> 7) * 0x0102040810204080 >> 56;
-}
-
 }  // namespace
 
 SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirtyTwoAtATime()) {
+  byRow_.fill(kBlocksEntry);
+  byColumn_.fill(kBlocksEntry);
   for (int column = 1; column <= kColumns; ++column) {
     for (int row = 1; row <= kRows; ++row)
       SetFlags(column, row, CodeFlags(CellOf(codes, column, row)));
@@ -307,9 +293,10 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   contents.fearsome = sorted.set[1] & seen;
   contents.kin = sorted.set[2] & seen;
   contents.readyKin = sorted.allSet & seen;
+  // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   contents.blockedNeighbours.words[0] =
-      NonZeroBytes(FirstEightBytes(contents.flags) & kBlocking * kEveryByte);
+      NonZeroBytes(LoadWord(contents.flags.data()) & kBlocking * kEveryByte);
   return contents;
 }
 

@@ -23,6 +23,9 @@ inline constexpr uint8_t kShowsCorpse = 1 << 2;
 inline constexpr uint8_t kShowsSpecies1 = 1 << 3;
 inline constexpr uint8_t kShowsSpecies2 = 1 << 4;
 inline constexpr uint8_t kShowsReadyMate = 1 << 5;  // a female that a male near 20 may mate
+// Not shown to a seer, but read by a step: a wall, an ant, or a cell off the grid, which no ant
+// may enter.
+inline constexpr uint8_t kBlocksEntry = 1 << 6;
 
 // The bit of an ant of that species; no other species than 1 and 2 lives.
 constexpr uint8_t SpeciesFlag(uint8_t species) {
@@ -33,7 +36,9 @@ constexpr uint8_t SpeciesFlag(uint8_t species) {
 constexpr uint8_t CodeFlags(CellCode code) {
   switch (code) {
     case kWall:
-      return kShowsWall;
+      return kShowsWall | kBlocksEntry;
+    case kAnt:
+      return kBlocksEntry;
     case kFood:
       return kShowsEdible;
     case kCorpse:
@@ -72,7 +77,8 @@ struct ScanContents {
 class SightGrid {
  public:
   // A margin of empty cells as wide as the vision radius lies around the grid, so that a window
-  // reaching off the grid reads empty cells there.
+  // reaching off the grid reads empty cells there; they block entry, as no ant may leave the
+  // grid.
   static constexpr int kMargin = kVisionRadius;
   static constexpr int kRowLength = kColumns + 2 * kMargin;
   static constexpr int kColumnLength = kRows + 2 * kMargin;
@@ -83,7 +89,7 @@ class SightGrid {
   SightGrid(const SightGrid&) = delete;
   SightGrid& operator=(const SightGrid&) = delete;
 
-  // (column, row) is a cell of the grid.
+  // (column, row) is a cell of the grid or of the margin.
   uint8_t Flags(int column, int row) const { return byRow_[Cell(column, row)]; }
   const AntLooks& Looks(int column, int row) const { return looks_[Cell(column, row)]; }
   void SetFlags(int column, int row, uint8_t flags) {
@@ -91,10 +97,10 @@ class SightGrid {
     byColumn_[ColumnIndex(column, row)] = flags;
   }
   void SetLooks(int column, int row, const AntLooks& looks) { looks_[Cell(column, row)] = looks; }
-  // An ant cell shows what its ant looks like.
+  // An ant cell shows what its ant looks like, and blocks entry.
   void ShowLooks(int column, int row, const AntLooks& looks) {
     SetLooks(column, row, looks);
-    SetFlags(column, row, looks.flags);
+    SetFlags(column, row, looks.flags | kBlocksEntry);
   }
   // After a wall comes or goes: every position's seen cells are worked out anew.
   void WallsChanged();
@@ -111,11 +117,15 @@ class SightGrid {
   const AntLooks& LooksAt(std::ptrdiff_t index) const {
     return looks_[static_cast<std::size_t>(index)];
   }
+  // The flags of the cell at `index` in the row-major layout, a cell of the margin included.
+  uint8_t FlagsAt(std::ptrdiff_t index) const { return byRow_[static_cast<std::size_t>(index)]; }
   static constexpr std::ptrdiff_t RowIndex(int column, int row) {
     return (row - 1 + kMargin) * kRowLength + (column - 1 + kMargin);
   }
+  // How far the cell (dx, dy) from a position lies from it in the row-major layout.
+  static constexpr std::ptrdiff_t RowOffset(int dx, int dy) { return dy * kRowLength + dx; }
   static constexpr std::ptrdiff_t ScanRowOffset(std::size_t cell) {
-    return kFullRingScan[cell].dy * kRowLength + kFullRingScan[cell].dx;
+    return RowOffset(kFullRingScan[cell].dx, kFullRingScan[cell].dy);
   }
 
   // Whether a rebuilt view (from the same cells and ants) says the same as this one. The first

@@ -34,7 +34,7 @@ TEST(SightGrid, AMovingAntTakesItsLooksAlongAndLeavesNothingBehind) {
   grid.MoveCell(10, 10, 12, 11, kAnt, 1);
   const SightGrid& sight = grid.Sight();
   EXPECT_EQ(sight.Flags(10, 10), 0);
-  EXPECT_EQ(sight.Flags(12, 11), kRedAnt.flags);
+  EXPECT_EQ(sight.Flags(12, 11), kRedAnt.flags | kBlocksEntry);
   EXPECT_EQ(sight.Looks(12, 11), kRedAnt);
   ScanContents blue = sight.ContentsSeenFrom(10, 10, 2, true);
   EXPECT_TRUE(Contains(blue.fearsome, ScanPlace(2, 1)));
@@ -54,16 +54,16 @@ TEST(SightGrid, AnAntShownAfterAChangeLooksAsItNowIs) {
   EXPECT_FALSE(grid.Sight().SameCellsAs(*grid.RebuiltSight()));
   grid.ShowAnt(20, 20);
   EXPECT_EQ(grid.Sight().Looks(20, 20), ant.looks);
-  EXPECT_EQ(grid.Sight().Flags(20, 20), kShowsSpecies1);
+  EXPECT_EQ(grid.Sight().Flags(20, 20), kShowsSpecies1 | kBlocksEntry);
   EXPECT_TRUE(grid.Sight().SameCellsAs(*grid.RebuiltSight()));
 }
 
 TEST(SightGrid, CellCodesShowAsTheirFlags) {
   const std::pair<CellCode, uint8_t> cases[] = {{kEmpty, 0},
-                                                {kWall, kShowsWall},
+                                                {kWall, kShowsWall | kBlocksEntry},
                                                 {kFood, kShowsEdible},
                                                 {kCorpse, kShowsEdible | kShowsCorpse},
-                                                {kAnt, 0}};  // an ant cell without its ant
+                                                {kAnt, kBlocksEntry}};  // without its ant
   for (auto [code, flags] : cases) {
     Grid<Token> grid;
     grid.MoveCell(5, 6, 5, 6, code, 0);

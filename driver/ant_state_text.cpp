@@ -1,6 +1,10 @@
 #include "driver/ant_state_text.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#include "world/byte_words.h"
 
 namespace driver {
 namespace {
@@ -43,16 +47,41 @@ char* AppendNumber(char* end, uint8_t value) {
   return end + digits.count;
 }
 
+// The marks in the order they are printed, a byte each, as one word: byte i is the i-th printed.
+uint64_t PrintedMarks(const ants::NeighbourMarks& marks) {
+  uint64_t word = 0;
+  for (std::size_t i = 0; i < kPrintedMarkOrder.size(); ++i) {
+    word |= uint64_t{marks[kPrintedMarkOrder[i]]} << 8 * i;
+  }
+  return word;
+}
+
+// Marks are 0 to 3 unless set otherwise, so all eight are mostly printed as one word of digits.
+char* AppendMarks(char* end, const ants::NeighbourMarks& marks) {
+  using world::kEveryByte;
+  uint64_t word = PrintedMarks(marks);
+  // A byte below 0x80 takes 0x76 without carrying into the next, and stays below 0x80 if it was
+  // at most 9.
+  if ((((word + 0x76 * kEveryByte) | word) & 0x80 * kEveryByte) == 0) {
+    word += '0' * kEveryByte;
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    std::memcpy(end, &word, sizeof word);
+    return end + sizeof word;
+  }
+  for (std::size_t index : kPrintedMarkOrder) end = AppendNumber(end, marks[index]);
+  return end;
+}
+
 }  // namespace
 
-AntStateText FormatAntState(const ants::Ant& ant, std::string_view marksLabel) {
+AntStateText FormatAntState(const ants::Ant& ant, AntStateLine line) {
   AntStateText out;
   out.length =
-      static_cast<std::size_t>(WriteAntState(out.text.data(), ant, marksLabel) - out.text.data());
+      static_cast<std::size_t>(WriteAntState(out.text.data(), ant, line) - out.text.data());
   return out;
 }
 
-char* WriteAntState(char* end, const ants::Ant& ant, std::string_view marksLabel) {
+char* WriteAntState(char* end, const ants::Ant& ant, AntStateLine line) {
   end = Append(end, "druh: ");
   end = AppendNumber(end, ant.species);
   end = Append(end, "poloha: ");
@@ -73,9 +102,9 @@ char* WriteAntState(char* end, const ants::Ant& ant, std::string_view marksLabel
   end = AppendNumber(end, ant.age());
   end = Append(end, " energie");
   end = AppendNumber(end, ant.energy());
-  end = Append(end, marksLabel);
-  for (std::size_t index : kPrintedMarkOrder) end = AppendNumber(end, ant.marks[index]);
-  return end;
+  if (line == AntStateLine::Screen) *end++ = ' ';
+  end = Append(end, " odstup:");
+  return AppendMarks(end, ant.marks);
 }
 
 }  // namespace driver

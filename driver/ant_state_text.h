@@ -16,15 +16,16 @@ struct AntStateText {
   std::string_view View() const { return {text.data(), length}; }
 };
 
-// The room WriteAntState needs from where it writes, with a marks label of up to nine characters:
-// the longest text, 125 characters, and three more, since a number is copied four places wide
-// whatever its digits.
+// The room WriteAntState needs from where it writes: the longest text, 125 characters, and three
+// more, since a number is copied four places wide whatever its digits.
 inline constexpr std::size_t kAntStateRoom = 128;
 
-// The ant's fields from "druh: " to the eight neighbour marks; `marksLabel` is " odstup:" in the
-// log and "  odstup:" on screen.
-AntStateText FormatAntState(const ants::Ant& ant, std::string_view marksLabel);
+// Where the line goes: the screen's has two blanks before "odstup:", the log's one.
+enum class AntStateLine { Log, Screen };
+
+// The ant's fields from "druh: " to the eight neighbour marks.
+AntStateText FormatAntState(const ants::Ant& ant, AntStateLine line);
 // The same written at `end`, which has kAntStateRoom bytes of room; gives the new end.
-char* WriteAntState(char* end, const ants::Ant& ant, std::string_view marksLabel);
+char* WriteAntState(char* end, const ants::Ant& ant, AntStateLine line);
 
 }  // namespace driver

@@ -52,7 +52,7 @@ void ShowInfoLine(const ants::Grid& grid, const InspectCursor& cursor) {
   if (ant == nullptr) return;
   console::PlaceCursor(1, 1);
   console::SetTextColour(6);
-  console::WriteText(FormatAntState(*ant, "  odstup:").View());
+  console::WriteText(FormatAntState(*ant, AntStateLine::Screen).View());
   console::EndLine();
 }
 

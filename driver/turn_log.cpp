@@ -35,7 +35,11 @@ void TurnLog::Open(const std::string& path, console::FileNumbers& numbers) {
 
 // The buffer only grows, and rarely: a turn takes as much room as the largest turn before it.
 void TurnLog::MakeRoom() {
-  if (turn_.size() - turnLength_ < kRecordRoom) turn_.resize(2 * turn_.size() + kRecordRoom);
+  if (turn_.size() - turnLength_ < kRecordRoom) [[unlikely]] Grow();
+}
+
+void TurnLog::Grow() {
+  turn_.resize(2 * turn_.size() + kRecordRoom);
 }
 
 void TurnLog::LogAnt(const ants::Ant& ant) {
@@ -43,7 +47,7 @@ void TurnLog::LogAnt(const ants::Ant& ant) {
   MakeRoom();
   char* start = turn_.data() + turnLength_;
   char* end = ant.age() == 1 ? Append(start, kNewborn) : start;
-  end = Append(WriteAntState(end, ant, " odstup:"), kLineEnd);
+  end = Append(WriteAntState(end, ant, AntStateLine::Log), kLineEnd);
   turnLength_ += static_cast<std::size_t>(end - start);
 }
 

@@ -21,8 +21,9 @@ class TurnLog {
   bool IsOpen() const { return file_.descriptor >= 0; }
 
  private:
-  // Room for one more record or the separator.
+  // Room for one more record or the separator: tested in line with every record, and made apart.
   void MakeRoom();
+  void Grow();
 
   console::TextFile file_;
   // The turn's records, written straight into this buffer as they come, and the separator after

@@ -75,17 +75,17 @@ TEST_F(TurnLogTest, ATurnOfManyWideRecordsReachesTheFileWhole) {
   for (int record = 0; record < 3000; ++record) {
     ant.will = static_cast<uint8_t>(record);
     log_.LogAnt(ant);
-    expected += std::string(FormatAntState(ant, " odstup:").View()) + "\r\n";
+    expected += std::string(FormatAntState(ant, AntStateLine::Log).View()) + "\r\n";
   }
   log_.LogTurnEnd();
   log_.Close();
   EXPECT_EQ(ReadFile(path_), expected + "\r\n-----------------NOVY TAH-----------------\r\n");
-  EXPECT_LE(FormatAntState(ant, "  odstup:").length + 3, kAntStateRoom);
+  EXPECT_LE(FormatAntState(ant, AntStateLine::Screen).length + 3, kAntStateRoom);
 }
 
 TEST(AntStateText, TheScreenLineDiffersOnlyInTheBlankBeforeTheMarks) {
   support::TestWorld w;
-  std::string line(FormatAntState(ExampleAnt(w), "  odstup:").View());
+  std::string line(FormatAntState(ExampleAnt(w), AntStateLine::Screen).View());
   EXPECT_EQ(line,
             "druh: 2poloha: 12:7 cil:15:9 vule:40 vzdalenost:3 samicka: 1 vek:1 energie30  "
             "odstup:00100300");
@@ -98,9 +98,33 @@ TEST(AntStateText, NumbersOfEveryWidthHaveNoPadding) {
                                                         {99, "99"}, {100, "100"}, {255, "255"}};
   for (const auto& [will, printed] : cases) {
     ant.will = will;
-    EXPECT_EQ(std::string(FormatAntState(ant, " odstup:").View()),
+    EXPECT_EQ(std::string(FormatAntState(ant, AntStateLine::Log).View()),
               "druh: 2poloha: 12:7 cil:15:9 vule:" + std::string(printed) +
                   " vzdalenost:3 samicka: 1 vek:1 energie30 odstup:00100300");
+  }
+}
+
+// Marks of 0 to 3 are printed eight at once, any others one by one: both in the printed order,
+// the row above, left to right, then the left and right neighbours, then the row below.
+TEST(AntStateText, MarksArePrintedInOrderWhateverTheirValues) {
+  support::TestWorld w;
+  ants::Ant& ant = ExampleAnt(w);
+  const std::pair<std::array<uint8_t, 8>, std::string_view> cases[] = {
+      {{0, 1, 2, 3, 3, 2, 1, 0}, "01233210"},
+      {{9, 0, 0, 0, 0, 0, 0, 9}, "90000009"},
+      {{4, 0, 0, 0, 0, 0, 0, 12}, "400000012"},
+      {{138, 0, 0, 0, 0, 0, 0, 0}, "1380000000"},
+      {{255, 255, 0, 0, 0, 0, 0, 255}, "25525500000255"},
+  };
+  const std::array<std::pair<int, int>, 8> printed = {
+      {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
+  for (const auto& [marks, text] : cases) {
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+      ant.marks[ants::MarkIndex(printed[i].first, printed[i].second)] = marks[i];
+    }
+    ant.marks[ants::MarkIndex(0, 0)] = 7;  // the ant's own cell is never printed
+    std::string line(FormatAntState(ant, AntStateLine::Log).View());
+    EXPECT_EQ(line.substr(line.find("odstup:") + 7), text);
   }
 }
 

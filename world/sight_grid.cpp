@@ -133,82 +133,56 @@ void SightGrid::CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const {
 
 namespace {
 
-// The cells of a scan by what they show, for one query: the cells that show any of `any[i]`
-// in set[i], and, when asked for, those that show all of `all` in allSet. No cell is taken
-// alone: what the cells show follows no pattern that a processor could predict.
-struct FlagQuery {
-  std::array<uint8_t, 3> any;
-  uint8_t all;
-  bool allWanted;
-};
+// The cells of a scan by what they show: for each flag asked for, the set of the cells showing it.
+// A flag's bit is shifted to the top of its byte and the tops of sixteen or thirty-two bytes are
+// taken at once; no cell is taken alone, since what the cells show follows no pattern that a
+// processor could predict.
+template <std::size_t kCount>
+using FlagPlanes = std::array<ScanSet, kCount>;
 
-struct SortedFlags {
-  std::array<ScanSet, 3> set;
-  ScanSet allSet;
-};
+constexpr int BitOf(uint8_t flag) {
+  return std::countr_zero(flag);
+}
 
 #if defined(__x86_64__) && !defined(TARVOLIN_PORTABLE_SORT)
 // Every x86-64 processor sorts sixteen cells at a time; those with AVX2 thirty-two.
-SortedFlags SortFlagsSixteenAtATime(const ScanFlags& flags, const FlagQuery& query) {
+template <uint8_t... kFlags>
+FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(const ScanFlags& flags) {
   static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
-  SortedFlags sorted;
-  const __m128i zero = _mm_setzero_si128();
-  auto showingAny = [&](__m128i cells, uint8_t wanted) {
-    __m128i none =
-        _mm_cmpeq_epi8(_mm_and_si128(cells, _mm_set1_epi8(static_cast<char>(wanted))), zero);
-    return ~static_cast<uint64_t>(_mm_movemask_epi8(none)) & 0xffff;
-  };
+  FlagPlanes<sizeof...(kFlags)> planes;
 #pragma GCC unroll 14
   for (std::size_t first = 0; first < kScanCells; first += 16) {
     __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
-    for (std::size_t i = 0; i < query.any.size(); ++i) {
-      sorted.set[i].words[first / 64] |= showingAny(cells, query.any[i]) << (first % 64);
-    }
+    std::size_t plane = 0;
+    ((planes[plane++].words[first / 64] |=
+      uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(cells, 7 - BitOf(kFlags))))}
+      << (first % 64)),
+     ...);
   }
-  if (query.allWanted) {
-    const __m128i all = _mm_set1_epi8(static_cast<char>(query.all));
-    for (std::size_t first = 0; first < kScanCells; first += 16) {
-      __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
-      auto found =
-          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(cells, all), all)));
-      sorted.allSet.words[first / 64] |= uint64_t{found} << (first % 64);
-    }
-  }
-  return sorted;
+  return planes;
 }
 
-__attribute__((target("avx2"))) SortedFlags SortFlagsThirtyTwoAtATime(const ScanFlags& flags,
-                                                                      const FlagQuery& query) {
+template <uint8_t... kFlags>
+__attribute__((target("avx2"))) FlagPlanes<sizeof...(kFlags)> PlanesThirtyTwoAtATime(
+    const ScanFlags& flags) {
   static_assert(kScanCells % 32 == 0);
-  SortedFlags sorted;
-  const __m256i zero = _mm256_setzero_si256();
-  auto showingAny = [&](__m256i cells, uint8_t wanted) __attribute__((target("avx2"))) {
-    __m256i none = _mm256_cmpeq_epi8(
-        _mm256_and_si256(cells, _mm256_set1_epi8(static_cast<char>(wanted))), zero);
-    return ~static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(none))) & 0xffffffff;
-  };
+  FlagPlanes<sizeof...(kFlags)> planes;
 #pragma GCC unroll 7
   for (std::size_t first = 0; first < kScanCells; first += 32) {
     __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&flags[first]));
-    for (std::size_t i = 0; i < query.any.size(); ++i) {
-      sorted.set[i].words[first / 64] |= showingAny(cells, query.any[i]) << (first % 64);
-    }
+    std::size_t plane = 0;
+    ((planes[plane++].words[first / 64] |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(
+                                               _mm256_slli_epi16(cells, 7 - BitOf(kFlags))))}
+                                           << (first % 64)),
+     ...);
   }
-  if (query.allWanted) {
-    const __m256i all = _mm256_set1_epi8(static_cast<char>(query.all));
-    for (std::size_t first = 0; first < kScanCells; first += 32) {
-      __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&flags[first]));
-      auto found = static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(cells, all), all)));
-      sorted.allSet.words[first / 64] |= uint64_t{found} << (first % 64);
-    }
-  }
-  return sorted;
+  return planes;
 }
 
-SortedFlags SortFlags(const ScanFlags& flags, const FlagQuery& query, bool thirtyTwoAtATime) {
-  return thirtyTwoAtATime ? SortFlagsThirtyTwoAtATime(flags, query)
-                          : SortFlagsSixteenAtATime(flags, query);
+template <uint8_t... kFlags>
+FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, bool thirtyTwoAtATime) {
+  return thirtyTwoAtATime ? PlanesThirtyTwoAtATime<kFlags...>(flags)
+                          : PlanesSixteenAtATime<kFlags...>(flags);
 }
 
 // The C library read the processor's features before the program started. Asking the processor
@@ -218,19 +192,16 @@ bool SortsThirtyTwoAtATime() {
   return CPU_FEATURE_ACTIVE(AVX2);
 }
 #else
-SortedFlags SortFlags(const ScanFlags& flags, const FlagQuery& query,
-                      [[maybe_unused]] bool thirtyTwoAtATime) {
-  SortedFlags sorted;
+template <uint8_t... kFlags>
+FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags,
+                                     [[maybe_unused]] bool thirtyTwoAtATime) {
+  FlagPlanes<sizeof...(kFlags)> planes;
   for (std::size_t cell = 0; cell < kScanCells; ++cell) {
-    for (std::size_t i = 0; i < query.any.size(); ++i) {
-      sorted.set[i].words[cell / 64] |= uint64_t{(flags[cell] & query.any[i]) != 0} << (cell % 64);
-    }
-    if (query.allWanted) {
-      sorted.allSet.words[cell / 64] |= uint64_t{(flags[cell] & query.all) == query.all}
-                                        << (cell % 64);
-    }
+    std::size_t plane = 0;
+    ((planes[plane++].words[cell / 64] |= uint64_t{(flags[cell] & kFlags) != 0} << (cell % 64)),
+     ...);
   }
-  return sorted;
+  return planes;
 }
 
 bool SortsThirtyTwoAtATime() {
@@ -253,7 +224,7 @@ SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirty
 }
 
 ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
-  ScanSet walls = SortFlags(flags, {{kShowsWall, 0, 0}, 0, false}, sortsThirtyTwoAtATime_).set[0];
+  ScanSet walls = Planes<kShowsWall>(flags, sortsThirtyTwoAtATime_)[0];
   return Without(FirstCells(kScanCells), CastShadows(walls));
 }
 
@@ -282,17 +253,18 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   ScanContents contents;
   CopyFlagsInScanOrder(x, y, contents.flags);
   const ScanSet& seen = SeenFrom(x, y, contents.flags);
-  uint8_t kin = SpeciesFlag(species);
-  auto fearsome = static_cast<uint8_t>((kShowsAnt & ~kin) | kShowsCorpse);
-  auto readyKin = static_cast<uint8_t>(kin | kShowsReadyMate);
-  SortedFlags sorted =
-      SortFlags(contents.flags, {{kShowsEdible, fearsome, kin}, readyKin, matesWanted},
-                sortsThirtyTwoAtATime_);
+  auto [edible, corpse, species1, species2, ready] =
+      Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2, kShowsReadyMate>(
+          contents.flags, sortsThirtyTwoAtATime_);
+  // An ant of neither species would have no kin and every ant for an enemy.
+  const ScanSet none;
+  const ScanSet& kin = species == 1 ? species1 : (species == 2 ? species2 : none);
+  ScanSet enemies = Without(species1 | species2, kin);
   contents.seen = seen;
-  contents.edible = sorted.set[0] & seen;
-  contents.fearsome = sorted.set[1] & seen;
-  contents.kin = sorted.set[2] & seen;
-  contents.readyKin = sorted.allSet & seen;
+  contents.edible = edible & seen;
+  contents.fearsome = (enemies | corpse) & seen;
+  contents.kin = kin & seen;
+  if (matesWanted) contents.readyKin = contents.kin & ready;
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   contents.blockedNeighbours.words[0] =

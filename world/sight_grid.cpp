@@ -92,30 +92,26 @@ void SightGrid::WallsChanged() {
   FindWallFreePositions();
 }
 
-// The walls of each window counted from a table of the walls above and left of every cell.
+// Each column's walls as a mask of rows, bit row - 1 for a row. A window holds a wall when one of
+// its fifteen columns does within seven rows: the masks of its columns are joined, and each wall
+// is spread seven rows up and down by three doublings.
 void SightGrid::FindWallFreePositions() {
-  std::array<int, (kColumns + 1) * (kRows + 1)> wallsBefore{};
-  auto before = [&](int column, int row) -> int& {
-    return wallsBefore[static_cast<std::size_t>(column * (kRows + 1) + row)];
-  };
+  static_assert(kRows <= 64);
+  std::array<uint64_t, kColumns> wallRows{};
   for (int column = 1; column <= kColumns; ++column) {
     for (int row = 1; row <= kRows; ++row) {
-      int wall = (Flags(column, row) & kShowsWall) != 0;
-      before(column, row) =
-          wall + before(column - 1, row) + before(column, row - 1) - before(column - 1, row - 1);
+      uint64_t wall = (Flags(column, row) & kShowsWall) != 0;
+      wallRows[static_cast<std::size_t>(column - 1)] |= wall << (row - 1);
     }
   }
-  auto clamped = [](int value, int last) { return std::max(0, std::min(value, last)); };
   for (int x = 1; x <= kColumns; ++x) {
-    for (int y = 1; y <= kRows; ++y) {
-      int left = clamped(x - kVisionRadius - 1, kColumns);
-      int right = clamped(x + kVisionRadius, kColumns);
-      int top = clamped(y - kVisionRadius - 1, kRows);
-      int bottom = clamped(y + kVisionRadius, kRows);
-      int walls =
-          before(right, bottom) - before(left, bottom) - before(right, top) + before(left, top);
-      wallFree_[Position(x, y)] = walls == 0;
+    uint64_t near = 0;
+    for (int column = std::max(1, x - kVisionRadius);
+         column <= std::min<int>(kColumns, x + kVisionRadius); ++column) {
+      near |= wallRows[static_cast<std::size_t>(column - 1)];
     }
+    for (int spread = 1; spread < 8; spread *= 2) near |= near << spread | near >> spread;
+    for (int y = 1; y <= kRows; ++y) wallFree_[Position(x, y)] = (near >> (y - 1) & 1) == 0;
   }
 }
 

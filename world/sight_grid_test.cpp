@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "world/grid.h"
 #include "world/vision.h"
 
@@ -83,6 +86,27 @@ TEST(SightGrid, SeenCellsFollowTheWalls) {
   grid.MoveCell(11, 10, 11, 10, kEmpty, 0);
   EXPECT_TRUE(Contains(grid.Sight().SeenFrom(10, 10), behind));
   EXPECT_TRUE(grid.Sight().SameSeenCellsAs(*grid.RebuiltSight()));
+}
+
+// A lone wall hides something from every position within six rings of it and nothing from any
+// other, in the middle of the grid, in its corners and on its edges: positions that have no wall
+// in sight see every cell without a kept set, and which they are must follow the walls exactly.
+TEST(SightGrid, OnlyAWallWithinSixRingsHidesAnything) {
+  constexpr ScanSet kEveryCell = FirstCells(kScanCells);
+  for (auto [wallX, wallY] : {std::pair{40, 25}, std::pair{1, 1}, std::pair{79, 49},
+                              std::pair{1, 30}, std::pair{60, 49}}) {
+    MapCells cells = EmptyCells();
+    CellOf(cells, wallX, wallY) = kWall;
+    Grid<Token> grid(cells);
+    for (int x = 1; x <= kColumns; ++x) {
+      for (int y = 1; y <= kRows; ++y) {
+        if (x == wallX && y == wallY) continue;
+        bool near = std::max(std::abs(x - wallX), std::abs(y - wallY)) <= kVisionRadius - 1;
+        bool hides = grid.Sight().SeenFrom(x, y).words != kEveryCell.words;
+        EXPECT_EQ(hides, near) << "wall " << wallX << ":" << wallY << ", seer " << x << ":" << y;
+      }
+    }
+  }
 }
 
 // A window reaching off the grid reads nothing there, on a map without a border too.

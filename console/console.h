@@ -3,6 +3,8 @@
 // layer sees only these operations; how the screen reaches a real terminal is hidden here.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -196,6 +198,10 @@ struct TextFile {
   int descriptor = -1;
   std::string buffer;
   bool writing = false;
+  // Where the next write lands, in a regular file that this run created or emptied and that only
+  // its own writes move on; -1 where the system is asked before each write: a file appended to
+  // (another writer may have lengthened it), a pipe or a device.
+  off_t ownLength = -1;
   // The run-time error report names a file by this number (see FileNumbers).
   uint16_t number = 0;
   // While a replacement is written: the temporary file that CloseFile renames to `name`, and that

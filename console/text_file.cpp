@@ -23,7 +23,13 @@ void StartFile(TextFile& file, std::string_view name, int descriptor, bool writi
   file.buffer.clear();
   file.writing = writing;
   file.temporaryName.clear();
+  file.ownLength = -1;
   file.number = ++numbers.opened;
+}
+
+bool IsRegularFile(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 void RemoveTemporary(TextFile& file) {
@@ -108,8 +114,8 @@ void CreateForWriting(TextFile& file, std::string_view name, FileNumbers& number
   int descriptor =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   StartFile(file, name, descriptor, true, numbers);
-  if (descriptor >= 0 && ClearNonBlocking(descriptor)) return;
-  StopOnCreate(file, errno);
+  if (descriptor < 0 || !ClearNonBlocking(descriptor)) StopOnCreate(file, errno);
+  if (IsRegularFile(descriptor)) file.ownLength = 0;
 }
 
 void OpenForAppending(TextFile& file, std::string_view name, FileNumbers& numbers) {
@@ -129,6 +135,7 @@ void CreateReplacement(TextFile& file, std::string_view name, FileNumbers& numbe
     file.descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file.descriptor >= 0) {
       file.temporaryName = temporary;
+      file.ownLength = 0;
     } else if (errno != EEXIST || attempt == 100) {
       StopOnCreate(file, errno);
     }
@@ -166,16 +173,19 @@ void EndLine(TextFile& file) {
 
 // A write that fails half-way (the disk full) is taken back where the file allows it, so that
 // the file ends where the last whole flush ended: the turn log on a whole turn. A signal that
-// ends the process during the write takes it back the same way.
+// ends the process during the write takes it back the same way. A file of the run's own keeps
+// its length itself, so that a turn of the log costs one system call, its write.
 void FlushText(TextFile& file, std::string_view text) {
   if (!file.writing || text.empty()) return;
-  off_t flushedLength = ::lseek(file.descriptor, 0, SEEK_CUR);
+  off_t flushedLength =
+      file.ownLength >= 0 ? file.ownLength : ::lseek(file.descriptor, 0, SEEK_CUR);
   if (flushedLength >= 0) signals::BeginFlush(file.descriptor, flushedLength);
   bool written = WriteAll(file.descriptor, text);
   int osError = errno;
   if (!written && flushedLength >= 0) static_cast<void>(CutBack(file.descriptor, flushedLength));
   signals::EndFlush();
   if (!written) StopOnFile(file, Operation::WriteFile, osError);
+  if (file.ownLength >= 0) file.ownLength += static_cast<off_t>(text.size());
 }
 
 void FlushFile(TextFile& file) {

@@ -131,11 +131,13 @@ TEST_F(TextFileTest, AWriteCutShortIsTakenBackToTheLastWholeFlush) {
                                   CreateForWriting(file, path, numbers);
                                   WriteText(file, std::string(60, 'a'));
                                   FlushFile(file);
+                                  WriteText(file, std::string(20, 'c'));
+                                  FlushFile(file);
                                   WriteText(file, std::string(80, 'b'));
                                   FlushFile(file);
                                 }),
               ::testing::ExitedWithCode(kWriteError), "Runtime error 101 at 0003:");
-  EXPECT_EQ(Contents(path), std::string(60, 'a'));
+  EXPECT_EQ(Contents(path), std::string(60, 'a') + std::string(20, 'c'));
 }
 
 TEST_F(TextFileTest, AReplacementCutShortLeavesTheOldFileAndNoTemporaryOne) {

@@ -72,13 +72,11 @@ void OnEnding(int signalNumber) {
 }
 
 // Changes the disposition, remembering the first one found; a signal ignored at the start is
-// left ignored. False when it was left.
+// left ignored. False when it was left. The first change reads what it replaces in the same call,
+// and puts back at once a signal it finds ignored: its callers hold every signal meanwhile, and
+// one that came for an ignored signal is dropped as SIG_IGN is put back.
 bool Take(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
   Disposition& disposition = dispositions[signalNumber];
-  if (!disposition.changed) {
-    if (::sigaction(signalNumber, nullptr, &disposition.original) != 0) return false;
-    disposition.ignoredAtStart = disposition.original.sa_handler == SIG_IGN;
-  }
   if (disposition.ignoredAtStart) return false;
   struct sigaction action {};
   action.sa_handler = handler;
@@ -88,7 +86,17 @@ bool Take(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
     sigemptyset(&action.sa_mask);
   }
   action.sa_flags = flags;
-  disposition.changed = ::sigaction(signalNumber, &action, nullptr) == 0 || disposition.changed;
+  if (disposition.changed) {
+    ::sigaction(signalNumber, &action, nullptr);
+    return true;
+  }
+  if (::sigaction(signalNumber, &action, &disposition.original) != 0) return false;
+  if (disposition.original.sa_handler == SIG_IGN) {
+    ::sigaction(signalNumber, &disposition.original, nullptr);
+    disposition.ignoredAtStart = true;
+    return false;
+  }
+  disposition.changed = true;
   return true;
 }
 
@@ -133,6 +141,7 @@ std::vector<int> EndingSignals() {
 }  // namespace
 
 void InstallCommon() {
+  HeldSignals held;
   OpenWakePipe();
   Take(SIGINT, OnBreak, SA_RESTART, false);
   Take(SIGXFSZ, SIG_IGN, 0, false);
@@ -141,6 +150,7 @@ void InstallCommon() {
 }
 
 void InstallTerminal() {
+  HeldSignals held;
   InstallCommon();
   // The shell may take the terminal back before the handler below restores its modes (a job
   // whose other processes stopped first); tcsetattr must then still work, not stop the process.

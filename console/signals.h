@@ -39,8 +39,8 @@ void EndFlush();
 int WakeDescriptor();
 void DrainWake();
 
-// Blocks the handled signals for as long as it lives: the terminal's mode is then changed with
-// no handler running half-way through.
+// Blocks the handled signals for as long as it lives: the terminal's mode is then changed, or the
+// handlers put in place, with no handler running half-way through.
 class HeldSignals {
  public:
   HeldSignals();

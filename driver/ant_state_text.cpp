@@ -50,6 +50,7 @@ char* AppendNumber(char* end, uint8_t value) {
 // The marks in the order they are printed, a byte each, as one word: byte i is the i-th printed.
 uint64_t PrintedMarks(const ants::NeighbourMarks& marks) {
   uint64_t word = 0;
+#pragma GCC unroll 8
   for (std::size_t i = 0; i < kPrintedMarkOrder.size(); ++i) {
     word |= uint64_t{marks[kPrintedMarkOrder[i]]} << 8 * i;
   }

@@ -207,6 +207,14 @@ bool SortsThirtyTwoAtATime() {
 
 constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
 
+// The set when `wanted`, else the empty set.
+ScanSet Only(const ScanSet& set, bool wanted) {
+  uint64_t mask = 0 - uint64_t{wanted};
+  ScanSet kept;
+  for (std::size_t i = 0; i < set.words.size(); ++i) kept.words[i] = set.words[i] & mask;
+  return kept;
+}
+
 }  // namespace
 
 SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirtyTwoAtATime()) {
@@ -252,15 +260,16 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   auto [edible, corpse, species1, species2, ready] =
       Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2, kShowsReadyMate>(
           contents.flags, sortsThirtyTwoAtATime_);
-  // An ant of neither species would have no kin and every ant for an enemy.
-  const ScanSet none;
-  const ScanSet& kin = species == 1 ? species1 : (species == 2 ? species2 : none);
+  // The seer's species and sex follow no pattern from one ant to the next: the sets are chosen
+  // by mask, not by branch. An ant of neither species would have no kin and every ant for an
+  // enemy.
+  ScanSet kin = Only(species1, species == 1) | Only(species2, species == 2);
   ScanSet enemies = Without(species1 | species2, kin);
   contents.seen = seen;
   contents.edible = edible & seen;
   contents.fearsome = (enemies | corpse) & seen;
   contents.kin = kin & seen;
-  if (matesWanted) contents.readyKin = contents.kin & ready;
+  contents.readyKin = Only(contents.kin & ready, matesWanted);
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   contents.blockedNeighbours.words[0] =

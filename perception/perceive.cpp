@@ -143,17 +143,14 @@ void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Evaluation& pa
 
 // Enemies and corpses in scan order, for the fear each adds to the fear of those before it.
 // Gives the place in the scan from which on the seer is evaluated with a fear of 30 or more, or
-// kScanCells: fear only grows, or falls from above 200 to 180, so once at 30 it stays there, and
-// the cells that leave it below 30 come first. Which of the two a cell holds follows no pattern a
-// processor could predict, so nothing branches on it: a corpse counts as an enemy of score 0 for
-// the target.
+// kScanCells: fear only grows, or falls from above 200 to 180, so once at 30 it stays there.
+// Which of the two a cell holds follows no pattern a processor could predict, so nothing
+// branches on it: a corpse counts as an enemy of score 0 for the target.
 std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) {
   // Kept apart from the pass, and wider than the fields they stand for, so that they stay in
   // registers and take no conversions.
   unsigned fear = pass.fear;
-  const bool fearfulFromTheStart = fear >= 30;
-  // The end of the cells after which fear was still below 30.
-  std::size_t calmEnd = 0;
+  std::size_t fearful = fear >= 30 ? 0 : kScanCells;
   const world::AntLooks* looks = &pass.sight.LooksAt(pass.centre);
   uint64_t towardEnemies = 0;
   // The best enemy as its score less its ring, raised by kEnemyKeyBias, above its place counted
@@ -169,7 +166,10 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
       fear = ClampedFear((fear + (enemyScore | (10 & corpse))) & 0xff);
       towardEnemies |= place.toward & ~corpse;
       bestEnemy = std::max(bestEnemy, (enemyScore << 8) + place.enemyKey);
-      calmEnd = fear < 30 ? cell + 1 : calmEnd;
+      // Taken at most once per perception, so the processor foresees it.
+      if (fear >= 30 && fearful == kScanCells) [[unlikely]] {
+        fearful = cell + 1;
+      }
     }
   }
   unsigned raised = bestEnemy >> 8;
@@ -179,9 +179,7 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   }
   pass.fear = static_cast<uint8_t>(fear);
   pass.marks.bits |= towardEnemies << (16 * ants::MarkEnemy);
-  if (fearfulFromTheStart) return 0;
-  if (fear < 30) return kScanCells;
-  return FirstCell(world::Without(contents.fearsome, world::FirstCells(calmEnd))) + 1;
+  return fearful;
 }
 
 // Kin: mates, ants to go toward while close and the seer unafraid, or ants to keep away from.

@@ -6,8 +6,8 @@
 MAP is copied into a scratch folder as mapa.txt ("generate" lets the program make one). The run
 is repeated R times (default 10), pinned to processor C (default 2), and the best run counts:
 the machine's processors are shared, so a run can only come out slower than its work, never
-faster. A run of 0 turns on the same map is timed the same way, so that the turns alone can be
-told apart from start-up. Every log record is one ant-turn.
+faster. A run of 0 turns on the same map is timed the same way, in turns with it, so that the
+turns alone can be told apart from start-up. Every log record is one ant-turn.
 
 The processor time is the task clock of `perf stat`, from the program's start to its end: the
 usage the kernel reports for a child also counts the work of starting it, before its program
@@ -75,8 +75,12 @@ def main():
         def command(turns):
             return [program, "--headless", "--seed", args.seed, "--turns", str(turns)]
 
-        idle = min(timed_run(command(0), folder) for _ in range(args.runs))
-        whole = min(timed_run(command(args.turns), folder) for _ in range(args.runs))
+        # The two runs take turns, so that both meet the same spells of load on the shared
+        # machine and the turns alone, their difference, are not skewed by a change between.
+        idle = whole = float("inf")
+        for _ in range(args.runs):
+            idle = min(idle, timed_run(command(0), folder))
+            whole = min(whole, timed_run(command(args.turns), folder))
         memory = peak_memory(command(args.turns), folder)
         records = log_records(os.path.join(folder, "zazn.txt"))
     print(f"ant-turns            {records}")

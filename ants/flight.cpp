@@ -1,6 +1,3 @@
-#include <bit>
-#include <cstring>
-
 #include "ants/candidates.h"
 #include "world/byte_words.h"
 #include "world/sight_grid.h"
@@ -79,12 +76,10 @@ constexpr auto kFlightSteps = [] {
 // (OpenBit), all eight taken at once as one word.
 unsigned OpenNeighbours(const NeighbourMarks& marks) {
   static_assert(kCentreMark == 4 && sizeof(NeighbourMarks) == 9);
-  uint32_t before;
-  uint32_t after;
-  std::memcpy(&before, marks.data(), sizeof before);
-  std::memcpy(&after, marks.data() + kCentreMark + 1, sizeof after);
-  uint64_t word = std::endian::native == std::endian::little ? uint64_t{after} << 32 | before
-                                                             : uint64_t{before} << 32 | after;
+  // The four marks before the centre, then the four after it.
+  constexpr uint64_t kLowerHalf = 0xffffffff;
+  uint64_t word = (world::LoadWord(marks.data()) & kLowerHalf) |
+                  (world::LoadWord(marks.data() + 1) & ~kLowerHalf);
   uint64_t closed =
       world::NonZeroBytes(word) & world::NonZeroBytes(word ^ MarkKin * world::kEveryByte);
   return static_cast<unsigned>(~closed & 0xff);

@@ -1,6 +1,5 @@
 #include "driver/ant_state_text.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -64,9 +63,7 @@ char* AppendMarks(char* end, const ants::NeighbourMarks& marks) {
   // A byte below 0x80 takes 0x76 without carrying into the next, and stays below 0x80 if it was
   // at most 9.
   if ((((word + 0x76 * kEveryByte) | word) & 0x80 * kEveryByte) == 0) {
-    word += '0' * kEveryByte;
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    std::memcpy(end, &word, sizeof word);
+    world::StoreWord(end, word + '0' * kEveryByte);
     return end + sizeof word;
   }
   for (std::size_t index : kPrintedMarkOrder) end = AppendNumber(end, marks[index]);

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "ants/ant.h"
+#include "world/byte_words.h"
 #include "world/vision.h"
 
 namespace perception {
@@ -77,9 +76,8 @@ inline ants::NeighbourMarks MarksOf(const MarksWritten& written) {
   uint64_t firstEight = kSpreadMarks[ants::MarkBlocked][blocked & 0xff] +
                         kSpreadMarks[ants::MarkEnemy][enemy & 0xff] +
                         kSpreadMarks[ants::MarkKin][kin & 0xff];
-  if constexpr (std::endian::native == std::endian::big) firstEight = __builtin_bswap64(firstEight);
   ants::NeighbourMarks marks;
-  std::memcpy(marks.data(), &firstEight, sizeof firstEight);
+  world::StoreWord(marks.data(), firstEight);
   marks[8] = static_cast<uint8_t>((blocked >> 8) * ants::MarkBlocked +
                                   (enemy >> 8) * ants::MarkEnemy + (kin >> 8) * ants::MarkKin);
   return marks;

@@ -17,6 +17,12 @@ inline uint64_t LoadWord(const uint8_t* bytes) {
   return std::endian::native == std::endian::little ? word : __builtin_bswap64(word);
 }
 
+// Writes the word as eight bytes from `bytes` on, bytes[i] taking byte i.
+inline void StoreWord(void* bytes, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(bytes, &word, sizeof word);
+}
+
 // Bit i set where byte i of `word` is not 0.
 constexpr uint64_t NonZeroBytes(uint64_t word) {
   constexpr uint64_t kLow7 = 0x7f * kEveryByte;

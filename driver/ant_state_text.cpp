@@ -1,8 +1,8 @@
 #include "driver/ant_state_text.h"
 
 #include <cstdint>
-#include <cstring>
 
+#include "driver/text_pieces.h"
 #include "world/byte_words.h"
 
 namespace driver {
@@ -13,38 +13,6 @@ namespace {
 constexpr std::array<std::size_t, 8> kPrintedMarkOrder{
     ants::MarkIndex(-1, -1), ants::MarkIndex(0, -1), ants::MarkIndex(1, -1), ants::MarkIndex(-1, 0),
     ants::MarkIndex(1, 0),   ants::MarkIndex(-1, 1), ants::MarkIndex(0, 1),  ants::MarkIndex(1, 1)};
-
-// Both write at `end` and return the new end. The log formats a line per ant per turn, so the
-// text goes straight into the buffer, with no length kept in memory between the characters.
-char* Append(char* end, std::string_view piece) {
-  return piece.copy(end, piece.size()) + end;
-}
-
-// The decimal digits of every byte value, and how many they are.
-struct Digits {
-  std::array<char, 3> text;
-  uint8_t count;
-};
-static_assert(sizeof(Digits) == 4);
-
-constexpr auto kDigitsOf = [] {
-  std::array<Digits, 256> digits{};
-  for (std::size_t value = 0; value < digits.size(); ++value) {
-    Digits& d = digits[value];
-    if (value >= 100) d.text[d.count++] = static_cast<char>('0' + value / 100);
-    if (value >= 10) d.text[d.count++] = static_cast<char>('0' + value / 10 % 10);
-    d.text[d.count++] = static_cast<char>('0' + value % 10);
-  }
-  return digits;
-}();
-
-// Copies four places whatever the count, the count itself after the digits, in one move: the
-// text has room beyond its longest line, and what lies past the number is written over next.
-char* AppendNumber(char* end, uint8_t value) {
-  const Digits& digits = kDigitsOf[value];
-  std::memcpy(end, &digits, sizeof digits);
-  return end + digits.count;
-}
 
 // The marks in the order they are printed, a byte each, as one word: byte i is the i-th printed.
 uint64_t PrintedMarks(const ants::NeighbourMarks& marks) {

@@ -25,7 +25,7 @@ void CheckFields(const Ant& ant, std::vector<std::string>& problems) {
 std::set<const Ant*> CheckPopulation(const World& checked, std::vector<std::string>& problems) {
   std::set<const Ant*> ants;
   for (const AntNode* node = checked.population.Head(); node != nullptr; node = node->next.get()) {
-    const Ant& ant = *node->ant;
+    const Ant& ant = node->ant;
     if (!ants.insert(&ant).second) problems.push_back("an ant is listed twice");
     if (!world::OnGrid(ant.x, ant.y)) {
       problems.push_back("ant off the grid at " + Where(ant.x, ant.y));

@@ -7,13 +7,11 @@ namespace ants {
 Ant& Population::SpawnAnt(Grid& grid, world::Random& random, uint8_t column, uint8_t row,
                           uint8_t kind) {
   auto sex = static_cast<uint8_t>(random.RandomBelow(20) / 10);
-  auto ant = console::AllocateBlock<Ant>(column, row, sex, kind);
-  grid.PlaceAnt(column, row, *ant, kind);
-  auto node = console::AllocateBlock<AntNode>();
-  node->ant = std::move(ant);
+  auto node = console::AllocateBlock<AntNode>(column, row, sex, kind);
+  grid.PlaceAnt(column, row, node->ant, kind);
   node->next = std::move(head_);
   head_ = std::move(node);
-  return *head_->ant;
+  return head_->ant;
 }
 
 void Population::PopulateFromMap(Grid& grid, world::Random& random) {
@@ -27,8 +25,7 @@ void Population::PopulateFromMap(Grid& grid, world::Random& random) {
 }
 
 void Population::RemoveDead(Grid& grid, std::unique_ptr<AntNode> node) {
-  node->ant->AntDone(grid);
-  console::ReleaseBlock(node->ant);
+  node->ant.AntDone(grid);
   console::ReleaseBlock(node);
 }
 
@@ -38,7 +35,6 @@ void Population::Release() {
   while (head_) {
     std::unique_ptr<AntNode> node = std::move(head_);
     head_ = std::move(node->next);
-    console::ReleaseBlock(node->ant);
     console::ReleaseBlock(node);
   }
 }

@@ -7,8 +7,11 @@
 
 namespace ants {
 
+// An ant and the link to the next, in one block: an ant lives exactly as long as its node.
 struct AntNode {
-  std::unique_ptr<Ant> ant;
+  AntNode(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind) : ant(column, row, sex, kind) {}
+
+  Ant ant;
   std::unique_ptr<AntNode> next;
 };
 
@@ -31,15 +34,16 @@ class Population {
   void Walk(Grid& grid, Act act);
 
   const AntNode* Head() const { return head_.get(); }
+  AntNode* Head() { return head_.get(); }
   bool Empty() const { return head_ == nullptr; }
   template <typename Visit>
   void ForEach(Visit visit) const {
     for (const AntNode* node = head_.get(); node != nullptr; node = node->next.get()) {
-      visit(*node->ant);
+      visit(node->ant);
     }
   }
 
-  // Releases every ant and node without corpses, newest first, each ant before its node.
+  // Releases every ant without corpses, newest first.
   void Release();
 
  private:
@@ -61,7 +65,7 @@ void Population::Walk(Grid& grid, Act act) {
   AntNode* previous = nullptr;
   AntNode* cursor = head_.get();
   while (cursor != nullptr) {
-    if (cursor->ant->energy() == 0) {
+    if (cursor->ant.energy() == 0) {
       // Newborns are pushed at the head only once an ant has acted, so a dead ant met before
       // that is always the head, and afterwards always the next of the previous ant.
       std::unique_ptr<AntNode>& link = previous == nullptr ? head_ : previous->next;
@@ -70,7 +74,7 @@ void Population::Walk(Grid& grid, Act act) {
       cursor = link.get();
       RemoveDead(grid, std::move(dead));
     } else {
-      act(*cursor->ant);
+      act(cursor->ant);
       previous = cursor;
       cursor = cursor->next.get();
     }

@@ -168,7 +168,7 @@ inline constexpr int kOutOfMemory = 203;
 // Ends the process with that code, the terminal restored and the seed reported.
 [[noreturn]] void ExitProgram(int code);
 
-// Memory blocks for ants and list nodes; running out is the fatal stop 203.
+// Memory blocks for ants, each in its list node; running out is the fatal stop 203.
 template <typename T, typename... Args>
 std::unique_ptr<T> AllocateBlock(Args&&... args) {
   try {

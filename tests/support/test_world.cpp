@@ -55,9 +55,8 @@ ants::Ant& TestWorld::PlaceAnt(int column, int row, uint8_t species, uint8_t fem
 
 std::vector<ants::Ant*> TestWorld::PopulationList() {
   std::vector<ants::Ant*> list;
-  for (const ants::AntNode* node = world.population.Head(); node != nullptr;
-       node = node->next.get()) {
-    list.push_back(node->ant.get());
+  for (ants::AntNode* node = world.population.Head(); node != nullptr; node = node->next.get()) {
+    list.push_back(&node->ant);
   }
   return list;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ants/ant.h"
+#include "driver/text_pieces.h"
 
 namespace driver {
 
@@ -16,9 +17,9 @@ struct AntStateText {
   std::string_view View() const { return {text.data(), length}; }
 };
 
-// The room WriteAntState needs from where it writes: the longest text, 125 characters, and three
-// more, since a number is copied four places wide whatever its digits.
-inline constexpr std::size_t kAntStateRoom = 128;
+// The room WriteAntState needs from where it writes: the longest text, 125 characters, and the
+// places a number's copy may spill past it.
+inline constexpr std::size_t kAntStateRoom = 125 + kNumberSpill;
 
 // Where the line goes: the screen's has two blanks before "odstup:", the log's one.
 enum class AntStateLine { Log, Screen };

@@ -1,9 +1,9 @@
 #include "driver/turn_log.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "driver/ant_state_text.h"
+#include "driver/text_pieces.h"
 
 namespace driver {
 namespace {
@@ -22,11 +22,6 @@ constexpr std::size_t LengthOf(const char (&)[kSize]) {
 constexpr std::size_t kRecordRoom = LengthOf(kNewborn) + kAntStateRoom + LengthOf(kLineEnd);
 static_assert(LengthOf(kTurnEnd) <= kRecordRoom);
 
-template <std::size_t kSize>
-char* Append(char* end, const char (&piece)[kSize]) {
-  return std::copy_n(piece, LengthOf(piece), end);
-}
-
 }  // namespace
 
 void TurnLog::Open(const std::string& path, console::FileNumbers& numbers) {
@@ -35,7 +30,8 @@ void TurnLog::Open(const std::string& path, console::FileNumbers& numbers) {
 
 // The buffer only grows, and rarely: a turn takes as much room as the largest turn before it.
 void TurnLog::MakeRoom() {
-  if (turn_.size() - turnLength_ < kRecordRoom) [[unlikely]] Grow();
+  if (turn_.size() - turnLength_ < kRecordRoom) [[unlikely]]
+    Grow();
 }
 
 void TurnLog::Grow() {

@@ -31,46 +31,51 @@ CandidateList WanderCells(const Ant& ant) {
 }
 
 // Others see the ant's new age and energy once its action is over: no ant looks in between.
-void Ant::AntAct(Grid& grid, Population& population, world::Random& random) {
-  Live(grid, population, random);
+void Ant::AntAct(Grid& grid, Population& population, world::Random& random, const Rules& rules) {
+  Live(grid, population, random, rules);
   Show(grid);
 }
 
-void Ant::Live(Grid& grid, Population& population, world::Random& random) {
+// What is left of `energy` once `cost` is spent; nothing when it does not cover the cost.
+static uint8_t Spent(uint8_t energy, uint16_t cost) {
+  return energy <= cost ? 0 : static_cast<uint8_t>(energy - cost);
+}
+
+void Ant::Live(Grid& grid, Population& population, world::Random& random, const Rules& rules) {
   ++age_;
-  if (age_ > 45 || energy_ < 2) {
+  if (age_ > rules.max_age || energy_ <= rules.upkeep) {
     energy_ = 0;
     return;
   }
-  --energy_;
+  energy_ = static_cast<uint8_t>(energy_ - rules.upkeep);
   if (female_ == 2) {
-    GiveBirth(grid, population, random);
+    GiveBirth(grid, population, random, rules);
     return;
   }
   if (female_ > 1) --female_;
   if (will == 0) {
-    Wander(grid, random);
-  } else if (fear > 100) {
+    Wander(grid, random, rules);
+  } else if (fear > rules.fear_limit) {
     Flee(grid, random);
   } else {
-    GoForTarget(grid);
+    GoForTarget(grid, rules);
   }
 }
 
-void Ant::GiveBirth(Grid& grid, Population& population, world::Random& random) {
+void Ant::GiveBirth(Grid& grid, Population& population, world::Random& random, const Rules& rules) {
   CandidateList list = BirthCells(*this);
   female_ = 1;
-  energy_ = energy_ <= 2 ? 0 : static_cast<uint8_t>(energy_ - 2);
+  energy_ = Spent(energy_, rules.birth_cost);
   if (list.n == 0) return;
   uint8_t k = DrawCandidate(random, list.n);
-  population.SpawnAnt(grid, random, list.column[k], list.row[k], species);
+  population.SpawnAnt(grid, random, rules, list.column[k], list.row[k], species);
 }
 
-void Ant::Wander(Grid& grid, world::Random& random) {
+void Ant::Wander(Grid& grid, world::Random& random, const Rules& rules) {
   CandidateList list = WanderCells(*this);
   if (list.n == 0) return;
   uint8_t k = DrawCandidate(random, list.n);
-  --energy_;
+  energy_ = Spent(energy_, rules.wander_cost);
   MoveTo(grid, list.column[k], list.row[k]);
 }
 
@@ -80,7 +85,7 @@ void Ant::MoveTo(Grid& grid, uint8_t column, uint8_t row) {
   y = row;
 }
 
-void Ant::GoForTarget(Grid& grid) {
+void Ant::GoForTarget(Grid& grid, const Rules& rules) {
   if (targetDistance > 1) {
     StepTowardUnshown(grid, targetX, targetY, will);
     return;
@@ -88,14 +93,14 @@ void Ant::GoForTarget(Grid& grid) {
   switch (grid.Code(targetX, targetY)) {
     case world::kAnt:
       if (grid.AntAt(targetX, targetY)->species == species) {
-        Mate(grid, targetX, targetY);
+        Mate(grid, targetX, targetY, rules);
       } else {
-        Fight(grid, targetX, targetY);
+        Fight(grid, targetX, targetY, rules);
       }
       break;
     case world::kCorpse:
     case world::kFood:
-      EatUnshown(grid, targetX, targetY);
+      EatUnshown(grid, targetX, targetY, rules);
       break;
     default:
       break;

@@ -4,8 +4,8 @@
 
 namespace ants {
 
-Ant::Ant(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind)
-    : x(column), y(row), species(kind), female_(sex) {}
+Ant::Ant(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind, uint8_t energy)
+    : x(column), y(row), species(kind), female_(sex), energy_(energy) {}
 
 world::AntLooks LooksOf(const Ant& ant) {
   auto flags = static_cast<uint8_t>(world::SpeciesFlag(ant.species) |

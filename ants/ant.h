@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "ants/rules.h"
 #include "world/grid.h"
 #include "world/random.h"
 
@@ -29,7 +30,8 @@ using Grid = world::Grid<Ant>;
 class Ant {
  public:
   // AntInit: touches neither the grid nor the population.
-  Ant(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind);
+  Ant(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind,
+      uint8_t energy = static_cast<uint8_t>(Rules{}.start_energy));
   Ant(const Ant&) = delete;
   Ant& operator=(const Ant&) = delete;
 
@@ -37,11 +39,11 @@ class Ant {
   // ant's storage is released; releasing the population at the end leaves no corpses.
   void AntDone(Grid& grid) const;
 
-  void AntAct(Grid& grid, Population& population, world::Random& random);
+  void AntAct(Grid& grid, Population& population, world::Random& random, const Rules& rules);
   void StepToward(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency);
-  void Eat(Grid& grid, uint8_t column, uint8_t row);
-  void Mate(Grid& grid, uint8_t column, uint8_t row);
-  void Fight(Grid& grid, uint8_t column, uint8_t row);
+  void Eat(Grid& grid, uint8_t column, uint8_t row, const Rules& rules);
+  void Mate(Grid& grid, uint8_t column, uint8_t row, const Rules& rules);
+  void Fight(Grid& grid, uint8_t column, uint8_t row, const Rules& rules);
 
   // What other ants see of an ant hangs on its sex, age and energy, so the grid is shown every
   // change of them: they change only through the ant's operations and these, on its cell.
@@ -63,20 +65,20 @@ class Ant {
   NeighbourMarks marks{};
 
  private:
-  void Live(Grid& grid, Population& population, world::Random& random);
+  void Live(Grid& grid, Population& population, world::Random& random, const Rules& rules);
   // StepToward and Eat, leaving the grid to be shown the ant's change when its action ends.
   void StepTowardUnshown(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency);
-  void EatUnshown(Grid& grid, uint8_t column, uint8_t row);
+  void EatUnshown(Grid& grid, uint8_t column, uint8_t row, const Rules& rules);
   void Show(Grid& grid) const;
-  void GiveBirth(Grid& grid, Population& population, world::Random& random);
-  void Wander(Grid& grid, world::Random& random);
+  void GiveBirth(Grid& grid, Population& population, world::Random& random, const Rules& rules);
+  void Wander(Grid& grid, world::Random& random, const Rules& rules);
   void Flee(Grid& grid, world::Random& random);
-  void GoForTarget(Grid& grid);
+  void GoForTarget(Grid& grid, const Rules& rules);
   void MoveTo(Grid& grid, uint8_t column, uint8_t row);
 
   uint8_t female_;
   uint8_t age_ = 1;
-  uint8_t energy_ = 30;
+  uint8_t energy_;
 };
 
 // What other ants make of this one.

@@ -12,7 +12,7 @@ using support::Shown;
 
 TEST(PopulateFromMap, ListsTheAntsInReverseScanOrder) {
   support::TestWorld w({".m....", "......", "..m.m."}, 1, 2);
-  w.population().PopulateFromMap(w.grid(), w.random);
+  w.population().PopulateFromMap(w.grid(), w.random, w.rules);
   std::vector<std::pair<int, int>> cells;
   for (Ant* ant : w.PopulationList()) cells.push_back({ant->x, ant->y});
   EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{5, 4}, {3, 4}, {2, 2}}));
@@ -22,7 +22,7 @@ TEST(PopulateFromMap, DrawsTheSpeciesBeforeTheSex) {
   support::TestWorld w({"mm"}, 5, 2);
   // First ant: species draw 1 (species 2), sex draw 15 (female); second: 0 (species 1), 9 (male).
   w.random.Script({1, 15, 0, 9});
-  w.population().PopulateFromMap(w.grid(), w.random);
+  w.population().PopulateFromMap(w.grid(), w.random, w.rules);
   std::vector<Ant*> list = w.PopulationList();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1]->species, 2);
@@ -33,7 +33,7 @@ TEST(PopulateFromMap, DrawsTheSpeciesBeforeTheSex) {
 
 TEST(PopulateFromMap, AMapWithoutAntsGivesAnEmptyPopulation) {
   support::TestWorld w({"zzjx.", "....."});
-  w.population().PopulateFromMap(w.grid(), w.random);
+  w.population().PopulateFromMap(w.grid(), w.random, w.rules);
   EXPECT_TRUE(w.population().Empty());
 }
 
@@ -43,7 +43,7 @@ TEST(SpawnAnt, ReplacesFoodOrACorpseAndShowsTheAntOfItsSpecies) {
     w.Set(10, 10, code);
     w.random.Script({10});
     const Ant& ant =
-        w.population().SpawnAnt(w.grid(), w.random, 10, 10, static_cast<uint8_t>(species));
+        w.population().SpawnAnt(w.grid(), w.random, w.rules, 10, 10, static_cast<uint8_t>(species));
     EXPECT_EQ(w.PopulationList().front(), &ant);
     EXPECT_EQ(w.Code(10, 10), 'm');
     EXPECT_EQ(w.grid().AntAt(10, 10), &ant);

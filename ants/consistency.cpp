@@ -11,18 +11,24 @@ std::string Where(int column, int row) {
   return "(" + std::to_string(column) + ", " + std::to_string(row) + ")";
 }
 
-void CheckFields(const Ant& ant, std::vector<std::string>& problems) {
+void CheckFields(const Ant& ant, const Rules& rules, std::vector<std::string>& problems) {
   std::string where = "ant at " + Where(ant.x, ant.y);
   if (ant.energy() > 254) problems.push_back(where + ": energy " + std::to_string(ant.energy()));
   if (ant.fear > 200) problems.push_back(where + ": fear " + std::to_string(ant.fear));
-  if (ant.age() > 46) problems.push_back(where + ": age " + std::to_string(ant.age()));
-  if (ant.female() > 4) problems.push_back(where + ": female " + std::to_string(ant.female()));
+  // The action that takes an ant past its greatest age kills it, after which it is not changed.
+  if (ant.age() > rules.max_age + 1) {
+    problems.push_back(where + ": age " + std::to_string(ant.age()));
+  }
+  if (ant.female() > rules.pregnancy + 1) {
+    problems.push_back(where + ": female " + std::to_string(ant.female()));
+  }
   if (ant.species != 1 && ant.species != 2) {
     problems.push_back(where + ": species " + std::to_string(ant.species));
   }
 }
 
-std::set<const Ant*> CheckPopulation(const World& checked, std::vector<std::string>& problems) {
+std::set<const Ant*> CheckPopulation(const World& checked, const Rules& rules,
+                                     std::vector<std::string>& problems) {
   std::set<const Ant*> ants;
   for (const AntNode* node = checked.population.Head(); node != nullptr; node = node->next.get()) {
     const Ant& ant = node->ant;
@@ -34,7 +40,7 @@ std::set<const Ant*> CheckPopulation(const World& checked, std::vector<std::stri
     if (checked.grid.AntAt(ant.x, ant.y) != &ant) {
       problems.push_back("ant at " + Where(ant.x, ant.y) + " is not on its cell");
     }
-    CheckFields(ant, problems);
+    CheckFields(ant, rules, problems);
   }
   return ants;
 }
@@ -64,9 +70,9 @@ void CheckCells(const Grid& grid, const std::set<const Ant*>& ants,
 
 }  // namespace
 
-std::vector<std::string> CheckWorld(const World& checked) {
+std::vector<std::string> CheckWorld(const World& checked, const Rules& rules) {
   std::vector<std::string> problems;
-  std::set<const Ant*> ants = CheckPopulation(checked, problems);
+  std::set<const Ant*> ants = CheckPopulation(checked, rules, problems);
   CheckCells(checked.grid, ants, problems);
   return problems;
 }

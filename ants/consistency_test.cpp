@@ -11,7 +11,7 @@ TEST(CheckWorld, AcceptsAConsistentWorld) {
   support::TestWorld w({"zjx."});
   w.PlaceAnt(10, 10, 1);
   w.PlaceAnt(79, 49, 2, 4);
-  EXPECT_TRUE(CheckWorld(w.world).empty());
+  EXPECT_TRUE(CheckWorld(w.world, w.rules).empty());
 }
 
 TEST(CheckWorld, FindsEveryKindOfInconsistency) {
@@ -39,7 +39,7 @@ TEST(CheckWorld, FindsEveryKindOfInconsistency) {
     support::TestWorld w;
     Ant& ant = w.PlaceAnt(10, 10, 1);
     c.spoil(w, ant);
-    EXPECT_FALSE(CheckWorld(w.world).empty()) << c.what;
+    EXPECT_FALSE(CheckWorld(w.world, w.rules).empty()) << c.what;
   }
 }
 

@@ -22,7 +22,7 @@ TEST(Eat, FoodAndCorpsesUpToTheLimit) {
     w.Set(11, 10, c.code);
     Ant& ant = w.PlaceAnt(10, 10, 1);
     ant.SetEnergy(w.grid(), c.energy);
-    ant.Eat(w.grid(), 11, 10);
+    ant.Eat(w.grid(), 11, 10, w.rules);
     EXPECT_EQ(ant.energy(), c.energyAfter) << c.code << int{c.energy};
     EXPECT_EQ(w.Code(11, 10), c.codeAfter);
     if (c.codeAfter == '.' && c.code != '.') {
@@ -56,7 +56,7 @@ TEST(Mate, NeedsAStrongMaleAndAReadyFemale) {
     partner.SetEnergy(w.grid(), c.partnerEnergy);
     Ant& ant = w.PlaceAnt(10, 10, 1, c.maleFemale);
     ant.SetEnergy(w.grid(), c.maleEnergy);
-    ant.Mate(w.grid(), 11, 10);
+    ant.Mate(w.grid(), 11, 10, w.rules);
     EXPECT_EQ(ant.energy(), c.mates ? 5 : c.maleEnergy) << c.what;
     EXPECT_EQ(partner.energy(), c.mates ? 5 : c.partnerEnergy) << c.what;
     EXPECT_EQ(partner.female(), c.mates ? 4 : c.partnerFemale) << c.what;
@@ -90,7 +90,7 @@ TEST(Fight, DamageIsTheStrengthDifferencePlus25) {
     Ant& attacker = w.PlaceAnt(10, 10, 1);
     attacker.SetEnergy(w.grid(), c.attackerEnergy);
     attacker.SetAge(w.grid(), c.attackerAge);
-    attacker.Fight(w.grid(), 11, 10);
+    attacker.Fight(w.grid(), 11, 10, w.rules);
     EXPECT_EQ(defender.energy(), c.defenderEnergyAfter) << c.what;
     EXPECT_EQ(attacker.energy(), c.attackerEnergy) << c.what;
   }

@@ -9,7 +9,8 @@ namespace ants {
 
 // An ant and the link to the next, in one block: an ant lives exactly as long as its node.
 struct AntNode {
-  AntNode(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind) : ant(column, row, sex, kind) {}
+  AntNode(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind, uint8_t energy)
+      : ant(column, row, sex, kind, energy) {}
 
   Ant ant;
   std::unique_ptr<AntNode> next;
@@ -23,9 +24,10 @@ class Population {
   ~Population() { Release(); }
 
   // A new ant on (column, row), pushed at the head of the list; its sex is drawn.
-  Ant& SpawnAnt(Grid& grid, world::Random& random, uint8_t column, uint8_t row, uint8_t kind);
+  Ant& SpawnAnt(Grid& grid, world::Random& random, const Rules& rules, uint8_t column, uint8_t row,
+                uint8_t kind);
   // An ant for every ant cell of the grid, row by row, each of a species drawn at random.
-  void PopulateFromMap(Grid& grid, world::Random& random);
+  void PopulateFromMap(Grid& grid, world::Random& random, const Rules& rules);
 
   // The walk of a turn from the head: a dead ant (energy 0) is unlinked where the walk meets it,
   // left as a corpse and released; every other ant is handed to `act`. Ants born on the way are

@@ -136,8 +136,9 @@ inline constexpr std::size_t kLongestTitle = 120;
 void SetWindowTitle(std::string_view title);
 
 // The seed of the run. When the program ends, after the terminal is given back, the seed goes to
-// standard error as "tarvolin: seed N" (not when no seed was ever announced).
-void AnnounceSeed(uint32_t seed);
+// standard error as "tarvolin: seed N" (not when no seed was ever announced), followed on the
+// same line by `options`, the options that repeat the run beside the seed (cut past 480 bytes).
+void AnnounceSeed(uint32_t seed, std::string_view options = {});
 // One line on what the run came to, written on standard error just before the seed line.
 void AnnounceOutcome(std::string_view text);
 

@@ -10,7 +10,7 @@ namespace console {
 namespace {
 
 // Written from signal handlers too, so it is built once when the seed is announced.
-char seedLine[40];
+char seedLine[520];
 std::size_t seedLineLength = 0;
 volatile std::sig_atomic_t seedReported = 0;
 // What the run came to, set at its end and written just before the seed line.
@@ -19,10 +19,12 @@ std::size_t outcomeLineLength = 0;
 
 }  // namespace
 
-void AnnounceSeed(uint32_t seed) {
+void AnnounceSeed(uint32_t seed, std::string_view options) {
   static constexpr std::string_view kPrefix = "tarvolin: seed ";
   std::copy(kPrefix.begin(), kPrefix.end(), seedLine);
   char* end = std::to_chars(seedLine + kPrefix.size(), seedLine + sizeof seedLine - 1, seed).ptr;
+  std::size_t room = static_cast<std::size_t>(seedLine + sizeof seedLine - 1 - end);
+  end = std::copy_n(options.begin(), std::min(options.size(), room), end);
   *end++ = '\n';
   seedLineLength = static_cast<std::size_t>(end - seedLine);
 }

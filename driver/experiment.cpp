@@ -113,7 +113,7 @@ std::optional<RunSummary> RunOne(Experiment& experiment, uint32_t seed) {
     files = {(partial / "mapa.txt").string(), (partial / "zazn.txt").string()};
     if (experiment.mapBytes) WriteWhole(files.map, *experiment.mapBytes, false);
   }
-  Simulation simulation({seed, line.turnLimit, files, line.stopWhen});
+  Simulation simulation({seed, line.turnLimit, files, line.stopWhen, line.rules});
   if (experiment.mapCells) {
     simulation.StartFrom(*experiment.mapCells);
   } else {

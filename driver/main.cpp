@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ants/rules_text.h"
 #include "console/folder_lock.h"
 #include "driver/options.h"
 #include "driver/program.h"
@@ -19,6 +20,7 @@ int Refuse(const std::string& message) {
 
 int main(int argc, char** argv) {
   driver::ParsedCommandLine parsed = driver::ParseCommandLine(argc, argv);
+  if (parsed.error.empty()) parsed.error = driver::ReadRulesFile(parsed.commandLine);
   if (!parsed.error.empty()) return Refuse(parsed.error);
   const driver::CommandLine& commandLine = parsed.commandLine;
   if (commandLine.showHelp) {
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
   }
   if (commandLine.showVersion) {
     std::fputs(driver::VersionText().c_str(), stdout);
+    return 0;
+  }
+  if (commandLine.showRules) {
+    std::fputs(ants::RulesFileText(commandLine.rules).c_str(), stdout);
     return 0;
   }
   std::string problem =

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "ants/rules_text.h"
 #include "driver/seed_list.h"
 
 namespace driver {
@@ -17,7 +18,8 @@ struct Parser {
   std::size_t next = 0;
   ParsedCommandLine result;
   bool delayGiven = false;
-  std::vector<std::string_view> given;  // the experiment's options met so far
+  std::vector<std::string_view> given;     // the experiment's options met so far
+  std::vector<std::string_view> rulesSet;  // the names of the --set options met so far
   bool optionsEnded = false;
 };
 
@@ -106,6 +108,27 @@ void TakeShard(Parser& parser, std::string_view value) {
   parser.result.commandLine.shardCount = *count;
 }
 
+// --set NAME=VALUE, each rule at most once.
+void TakeRuleSetting(Parser& parser, std::optional<std::string_view> attached) {
+  std::optional<std::string_view> value = TakeValue(parser, "--set", attached);
+  if (!value) return;
+  std::size_t equals = value->find('=');
+  if (equals == value->npos) {
+    Fail(parser, "--set needs NAME=VALUE, not '" + std::string(*value) + "'");
+    return;
+  }
+  std::string_view name = value->substr(0, equals);
+  if (std::find(parser.rulesSet.begin(), parser.rulesSet.end(), name) != parser.rulesSet.end()) {
+    Fail(parser, "--set " + std::string(name) + " is given twice");
+    return;
+  }
+  parser.rulesSet.push_back(name);
+  CommandLine& line = parser.result.commandLine;
+  std::string problem = ants::SetRule(line.rules, name, value->substr(equals + 1));
+  if (!problem.empty()) Fail(parser, "--set: " + problem);
+  line.ruleSettings.emplace_back(*value);
+}
+
 // The options of an experiment; false when `name` is none of them.
 bool TakeExperimentOption(Parser& parser, std::string_view name,
                           std::optional<std::string_view> attached) {
@@ -181,6 +204,13 @@ void TakeArgument(Parser& parser, std::string_view argument) {
     if (delay) line.delayMilliseconds = *delay;
     if (parser.delayGiven) Fail(parser, "--delay is given twice");
     parser.delayGiven = true;
+  } else if (name == "--set") {
+    TakeRuleSetting(parser, attached);
+  } else if (name == "--rules") {
+    std::optional<std::string_view> file = TakeText(parser, name, attached);
+    if (file) line.rulesFile = std::string(*file);
+  } else if (name == "--show-rules") {
+    TakeFlag(parser, name, attached, line.showRules);
   } else if (TakeExperimentOption(parser, name, attached)) {
   } else if (name == "--headless") {
     TakeFlag(parser, name, attached, line.headless);
@@ -199,10 +229,10 @@ void TakeArgument(Parser& parser, std::string_view argument) {
 // needs somewhere to write.
 void CheckExperiment(Parser& parser) {
   const CommandLine& line = parser.result.commandLine;
-  if (line.showHelp || line.showVersion) return;
+  if (line.showHelp || line.showVersion || line.showRules) return;
   bool experiment = line.seeds.has_value();
   for (std::string_view name : parser.given) {
-    if (!experiment && name != "--stop-when") {
+    if (!experiment && name != "--stop-when" && name != "--rules") {
       Fail(parser, std::string(name) + " belongs to an experiment, which needs --seeds LIST");
     }
   }
@@ -217,10 +247,10 @@ void CheckExperiment(Parser& parser) {
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
-  Parser parser{arguments, 0, {}, false, {}, false};
+  Parser parser{arguments, 0, {}, false, {}, {}, false};
   while (parser.next < arguments.size()) TakeArgument(parser, arguments[parser.next++]);
   CommandLine& line = parser.result.commandLine;
-  bool onlyAsking = line.showHelp || line.showVersion;
+  bool onlyAsking = line.showHelp || line.showVersion || line.showRules;
   if (line.headless && !line.turnLimit && !onlyAsking) {
     Fail(parser, "--headless needs --turns N, or the run would never end");
   }

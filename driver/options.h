@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ants/rules.h"
 #include "driver/stop_when.h"
 
 namespace driver {
@@ -42,6 +43,13 @@ struct CommandLine {
   // This process runs the seeds whose place in the list is shardIndex modulo shardCount.
   uint32_t shardIndex = 0;
   uint32_t shardCount = 1;
+  // --rules FILE, read by ReadRulesFile; empty when not given.
+  std::string rulesFile;
+  // Each --set's NAME=VALUE, in order.
+  std::vector<std::string> ruleSettings;
+  // The rules in effect: the defaults, then the rules file's, then each --set.
+  ants::Rules rules;
+  bool showRules = false;
   bool showHelp = false;
   bool showVersion = false;
 };
@@ -57,6 +65,11 @@ struct ParsedCommandLine {
 // the next argument or follows "=" in the same one; "--" ends the options.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The rules file of the command line, if any, read under the rules that --set gives, which stay
+// as they are. Empty when that worked; otherwise the two lines of a bad command line, naming the
+// file and its line.
+std::string ReadRulesFile(CommandLine& commandLine);
 
 std::string HelpText();
 std::string VersionText();

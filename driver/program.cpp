@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ants/rules_text.h"
 #include "console/console.h"
 #include "driver/experiment.h"
 #include "driver/inspect.h"
@@ -116,12 +117,15 @@ void RunProgram(const CommandLine& commandLine) {
   if (commandLine.seeds) std::exit(RunExperiment(commandLine));
   console::SelectBackEnd(commandLine.headless ? console::BackEnd::Headless
                                               : console::BackEnd::Terminal);
-  // A seed given on the command line is reported even when the terminal cannot be set up.
-  if (commandLine.seed) console::AnnounceSeed(*commandLine.seed);
+  // The seed line names the rules that differ from the defaults, so that it alone repeats the
+  // run. A seed given on the command line is reported even when the terminal cannot be set up.
+  std::string rules = ants::RuleOptions(commandLine.rules);
+  if (commandLine.seed) console::AnnounceSeed(*commandLine.seed, rules);
   console::OpenConsole();
   uint32_t seed = commandLine.seed ? *commandLine.seed : ClockSeed();
-  console::AnnounceSeed(seed);
-  Simulation simulation({seed, commandLine.turnLimit, RunFiles{}, commandLine.stopWhen});
+  console::AnnounceSeed(seed, rules);
+  Simulation simulation(
+      {seed, commandLine.turnLimit, RunFiles{}, commandLine.stopWhen, commandLine.rules});
   if (commandLine.headless) RunHeadless(simulation, commandLine.delayMilliseconds);
   RunInteractive(simulation, commandLine);
 }

@@ -7,15 +7,16 @@ namespace driver {
 
 Simulation::Simulation(const RunSettings& settings, std::unique_ptr<world::Random> random)
     : files_(settings.files),
+      rules_(settings.rules),
       limit_(settings.turnLimit),
       random_(random ? std::move(random) : std::make_unique<world::SeededRandom>(settings.seed)),
       stopWhen_(settings.stopWhen) {}
 
 void Simulation::Start(world::GridObserver* observer) {
   if (files_.map.empty()) {
-    Populate(world::GenerateMap(*random_), observer);
+    Populate(world::GenerateMap(*random_, rules_.MapOdds()), observer);
   } else {
-    Populate(world::LoadMap(files_.map, fileNumbers_, *random_), observer);
+    Populate(world::LoadMap(files_.map, fileNumbers_, *random_, rules_.MapOdds()), observer);
   }
 }
 
@@ -26,7 +27,7 @@ void Simulation::StartFrom(const world::MapCells& cells, world::GridObserver* ob
 void Simulation::Populate(const world::MapCells& cells, world::GridObserver* observer) {
   world_ = std::make_unique<ants::World>(cells);
   world_->grid.SetObserver(observer);
-  world_->population.PopulateFromMap(world_->grid, *random_);
+  world_->population.PopulateFromMap(world_->grid, *random_, rules_);
   if (!files_.log.empty()) log_.Open(files_.log, fileNumbers_);
 }
 
@@ -62,7 +63,7 @@ void Simulation::WalkPopulation(Watch watch) {
     ++lastTurn_.living[ant.species];
     lastTurn_.newborn[ant.species] += ant.age() == 1;
     log_.LogAnt(ant);
-    ant.AntAct(grid, world_->population, *random_);
+    ant.AntAct(grid, world_->population, *random_, rules_);
     watch(static_cast<const ants::Ant&>(ant));
   });
 }
@@ -75,11 +76,12 @@ void Simulation::RunTurnWatched(const std::function<void(const ants::Ant&)>& wat
   Turn(watch);
 }
 
-// Two food items on empty cells drawn at random; an item gives up after nine cells that were not
-// empty. Nothing is dropped once no ant is left.
+// The turn's food items on empty cells drawn at random; an item is given up once as many cells as
+// the food's tries were not empty, counted over the items of the turn. Nothing is dropped once no
+// ant is left.
 void Simulation::DropFood() {
   if (world_->population.Empty()) return;
-  uint8_t toPlace = 2;
+  auto toPlace = static_cast<uint8_t>(rules_.food_per_turn);
   uint8_t fails = 0;
   while (toPlace > 0) {
     auto column = static_cast<uint8_t>(random_->RandomBelow(world::kColumns) + 1);
@@ -87,7 +89,7 @@ void Simulation::DropFood() {
     if (world_->grid.Code(column, row) == world::kEmpty) {
       world_->grid.MoveCell(column, row, column, row, world::kFood, 0);
       --toPlace;
-    } else if (++fails == 9) {
+    } else if (++fails == rules_.food_tries) {
       --toPlace;
       fails = 0;
     }

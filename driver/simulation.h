@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ants/population.h"
+#include "ants/rules.h"
 #include "console/console.h"
 #include "driver/stop_when.h"
 #include "driver/turn_log.h"
@@ -31,6 +32,7 @@ struct RunSettings {
   std::optional<uint64_t> turnLimit;
   RunFiles files;
   StopWhen stopWhen = StopWhen::Never;
+  ants::Rules rules{};
 };
 
 // What the log of one turn holds, by species 1..2: its records, and those of newborns.
@@ -65,6 +67,7 @@ class Simulation {
   // The turn limit is reached, or the last turn met the condition for stopping early.
   bool Finished() const;
   const TurnCounts& LastTurn() const { return lastTurn_; }
+  const ants::Rules& Rules() const { return rules_; }
   uint64_t TurnsRun() const { return turnsRun_; }
 
   void CloseLog() { log_.Close(); }
@@ -81,6 +84,7 @@ class Simulation {
   void DropFood();
 
   RunFiles files_;
+  ants::Rules rules_;
   std::optional<uint64_t> limit_;
   std::unique_ptr<world::Random> random_;
   console::FileNumbers fileNumbers_;

@@ -208,11 +208,11 @@ TEST_P(SoakTest, EveryTurnLeavesTheWorldConsistent) {
   }
   const ants::World& ants = simulation.World();
   RedrawWorld(ants.grid);
-  std::vector<std::string> problems = ants::CheckWorld(ants);
+  std::vector<std::string> problems = ants::CheckWorld(ants, simulation.Rules());
   ASSERT_TRUE(problems.empty()) << "after start-up:\n" << Listing(problems);
   for (int turn = 1; turn <= soak.turns; ++turn) {
     simulation.RunTurn();
-    problems = ants::CheckWorld(ants);
+    problems = ants::CheckWorld(ants, simulation.Rules());
     std::vector<std::string> screen = ScreenProblems(ants.grid);
     problems.insert(problems.end(), screen.begin(), screen.end());
     ASSERT_TRUE(problems.empty()) << "after turn " << turn << ":\n" << Listing(problems);

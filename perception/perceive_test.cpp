@@ -284,7 +284,7 @@ TEST(Perceive, AgreesWithEvaluatingEveryVisibleCellOneByOne) {
     for (int layout = 0; layout < 3; ++layout) {
       World ants(support::RandomMap(random, mix.cells, mix.border));
       support::ScriptedRandom draws(static_cast<uint32_t>(random()));
-      ants.population.PopulateFromMap(ants.grid, draws);
+      ants.population.PopulateFromMap(ants.grid, draws, ants::Rules{});
       ants.population.ForEach([&](const Ant& constAnt) {
         Ant& ant = *ants.grid.AntAt(constAnt.x, constAnt.y);
         ant.SetFemale(ants.grid, below(5));

@@ -11,10 +11,10 @@ bool OnBorder(int column, int row) {
   return column == 1 || column == kColumns || row == 1 || row == kRows;
 }
 
-CellCode DrawInnerCell(Random& random) {
-  if (random.RandomBelow(40) == 1) return kFood;
-  if (random.RandomBelow(100) == 1) return kAnt;
-  if (random.RandomBelow(100) == 1) return kWall;
+CellCode DrawInnerCell(Random& random, const MapOdds& odds) {
+  if (random.RandomBelow(odds.food) == 1) return kFood;
+  if (random.RandomBelow(odds.ants) == 1) return kAnt;
+  if (random.RandomBelow(odds.walls) == 1) return kWall;
   return kEmpty;
 }
 
@@ -52,11 +52,11 @@ MapCells ParseMap(std::string_view bytes) {
   return reader.Cells();
 }
 
-MapCells GenerateMap(Random& random) {
+MapCells GenerateMap(Random& random, const MapOdds& odds) {
   MapCells cells;
   for (int column = 1; column <= kColumns; ++column) {
     for (int row = 1; row <= kRows; ++row) {
-      CellOf(cells, column, row) = OnBorder(column, row) ? kWall : DrawInnerCell(random);
+      CellOf(cells, column, row) = OnBorder(column, row) ? kWall : DrawInnerCell(random, odds);
     }
   }
   LayFixedWalls(cells);

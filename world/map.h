@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,9 +48,17 @@ class MapReader {
 
 MapCells ParseMap(std::string_view bytes);
 
-// A wall border, and every inner cell drawn column by column, top to bottom: food one time in
-// 40, else an ant one time in 100, else a wall one time in 100; then three fixed inner walls.
-MapCells GenerateMap(Random& random);
+// How rare each content of a generated map's inner cell is: one time in `food` a cell is food,
+// else one time in `ants` an ant, else one time in `walls` a wall.
+struct MapOdds {
+  uint16_t food = 40;
+  uint16_t ants = 100;
+  uint16_t walls = 100;
+};
+
+// A wall border, and every inner cell drawn column by column, top to bottom, by the odds; then
+// three fixed inner walls.
+MapCells GenerateMap(Random& random, const MapOdds& odds = {});
 
 // 49 lines of the 79 cell codes, each ending CR LF.
 std::string FormatMap(const MapCells& cells);

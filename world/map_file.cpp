@@ -22,14 +22,15 @@ void SaveMap(const MapCells& cells, const std::string& path, console::FileNumber
 
 }  // namespace
 
-MapCells LoadMap(const std::string& path, console::FileNumbers& numbers, Random& random) {
+MapCells LoadMap(const std::string& path, console::FileNumbers& numbers, Random& random,
+                 const MapOdds& odds) {
   console::TextFile file;
   if (console::OpenForReading(file, path, numbers)) {
     MapCells cells = ReadMap(file);
     console::CloseFile(file);
     return cells;
   }
-  MapCells cells = GenerateMap(random);
+  MapCells cells = GenerateMap(random, odds);
   SaveMap(cells, path, numbers);
   return cells;
 }

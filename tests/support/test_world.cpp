@@ -20,8 +20,9 @@ world::MapCells CellsOf(std::initializer_list<std::string_view> rows, int column
 ants::Ant& PlaceAnt(ants::World& world, ScriptedRandom& random, int column, int row,
                     uint8_t species, uint8_t female) {
   random.Script({static_cast<uint16_t>(female == 0 ? 0 : 10)});
-  ants::Ant& ant = world.population.SpawnAnt(world.grid, random, static_cast<uint8_t>(column),
-                                             static_cast<uint8_t>(row), species);
+  ants::Ant& ant =
+      world.population.SpawnAnt(world.grid, random, ants::Rules{}, static_cast<uint8_t>(column),
+                                static_cast<uint8_t>(row), species);
   ant.SetFemale(world.grid, female);
   return ant;
 }

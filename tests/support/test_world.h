@@ -49,13 +49,15 @@ class TestWorld final : public world::GridObserver {
   // The ants of the population, newest first.
   std::vector<ants::Ant*> PopulationList();
   // The action of the ant's turn in this world.
-  void Act(ants::Ant& ant) { ant.AntAct(world.grid, world.population, random); }
+  void Act(ants::Ant& ant) { ant.AntAct(world.grid, world.population, random, rules); }
 
   Shown ShownAt(int column, int row) const;
   void CellChanged(uint8_t column, uint8_t row, world::CellCode code, uint8_t species) override;
 
   ants::World world;
   ScriptedRandom random;
+  // The rules the world's ants act by; the defaults unless a test sets them.
+  ants::Rules rules;
 
  private:
   std::array<std::array<Shown, world::kRows>, world::kColumns> shown_{};

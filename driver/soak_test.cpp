@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ants/consistency.h"
+#include "ants/rules_text.h"
 #include "console/console.h"
 #include "driver/cell_picture.h"
 #include "driver/screen_painter.h"
@@ -36,10 +37,12 @@ struct SoakCase {
   MapMaker makeMap;
   uint32_t seed;
   int turns;
+  ants::Rules rules;
 };
 
 void PrintTo(const SoakCase& soak, std::ostream* out) {
-  *out << soak.name << ", seed " << soak.seed << ", " << soak.turns << " turns";
+  *out << soak.name << ", seed " << soak.seed << ", " << soak.turns << " turns"
+       << ants::RuleOptions(soak.rules);
 }
 
 constexpr support::CellMix kCrowded{0.30, 0.05, 0.30};
@@ -131,7 +134,28 @@ struct MapKind {
   MapMaker makeMap;
   std::vector<uint32_t> seeds;
   int turns;
+  bool randomRules = false;
 };
+
+// Rules of the seed: each at its default now and then, at an end of its range now and then, and
+// otherwise anywhere up to a few times its default, where populations live on.
+ants::Rules RandomRules(uint32_t seed) {
+  std::mt19937 random(seed);
+  ants::Rules rules;
+  constexpr ants::Rules kDefaults;
+  for (const ants::RuleDescription& rule : ants::RuleDescriptions()) {
+    int lowest = rule.lowest;
+    int highest = rule.highest;
+    int draw = std::uniform_int_distribution<int>(0, 9)(random);
+    int value = draw < 3   ? kDefaults.*rule.value
+                : draw < 4 ? lowest
+                : draw < 5 ? (rule.name.starts_with("map_") ? lowest : highest)
+                           : std::uniform_int_distribution<int>(
+                                 lowest, std::min(highest, 3 * kDefaults.*rule.value + 5))(random);
+    rules.*rule.value = static_cast<uint16_t>(value);
+  }
+  return rules;
+}
 
 // Each kind runs once per seed; the seed makes both the map's bytes and the run's draws.
 std::vector<SoakCase> Cases() {
@@ -148,10 +172,16 @@ std::vector<SoakCase> Cases() {
       {"CarriageReturnsOnly", CarriageReturnsOnly, {91, 92}, 3000},
       {"LineFeedsOnly", LineFeedsOnly, {101}, 2000},
       {"LongLines", LongLines, {111, 112}, 5000},
+      {"GeneratedRandomRules", Generated, {121, 122, 123, 124, 125, 126}, 3000, true},
+      {"CrowdedRandomRules", CrowdedBorderLess, {131, 132, 133, 134}, 3000, true},
+      {"SparseRandomRules", SparseBorderLess, {141, 142, 143, 144}, 3000, true},
   };
   std::vector<SoakCase> cases;
   for (const MapKind& kind : kinds) {
-    for (uint32_t seed : kind.seeds) cases.push_back({kind.name, kind.makeMap, seed, kind.turns});
+    for (uint32_t seed : kind.seeds) {
+      ants::Rules rules = kind.randomRules ? RandomRules(seed) : ants::Rules{};
+      cases.push_back({kind.name, kind.makeMap, seed, kind.turns, rules});
+    }
   }
   return cases;
 }
@@ -199,7 +229,11 @@ TEST_P(SoakTest, EveryTurnLeavesTheWorldConsistent) {
   const SoakCase& soak = GetParam();
   std::mt19937 random(soak.seed);
   support::ScratchFolder folder;
-  Simulation simulation({soak.seed, std::nullopt, {folder.Path("mapa.txt"), "/dev/null"}});
+  Simulation simulation({soak.seed,
+                         std::nullopt,
+                         {folder.Path("mapa.txt"), "/dev/null"},
+                         StopWhen::Never,
+                         soak.rules});
   ScreenPainter painter;
   if (std::optional<std::string> bytes = soak.makeMap(random)) {
     simulation.StartFrom(world::ParseMap(*bytes), &painter);
@@ -228,7 +262,11 @@ TEST_P(SoakTest, WhatAntsSeeIsKeptAsIfWorkedOutAfresh) {
   const SoakCase& soak = GetParam();
   std::mt19937 random(soak.seed);
   support::ScratchFolder folder;
-  Simulation simulation({soak.seed, std::nullopt, {folder.Path("mapa.txt"), "/dev/null"}});
+  Simulation simulation({soak.seed,
+                         std::nullopt,
+                         {folder.Path("mapa.txt"), "/dev/null"},
+                         StopWhen::Never,
+                         soak.rules});
   if (std::optional<std::string> bytes = soak.makeMap(random)) {
     simulation.StartFrom(world::ParseMap(*bytes));
   } else {

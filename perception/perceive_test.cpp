@@ -269,7 +269,7 @@ struct Mix {
 };
 
 // Random worlds from sparse to packed, with and without the border, and ants in every state
-// their rules know, each of them perceiving both ways.
+// any rules allow, each of them perceiving both ways.
 TEST(Perceive, AgreesWithEvaluatingEveryVisibleCellOneByOne) {
   const Mix mixes[] = {
       {{0.02, 0.0, 0.02, 0.0}, true},    {{0.1, 0.05, 0.05, 0.02}, true},
@@ -287,9 +287,12 @@ TEST(Perceive, AgreesWithEvaluatingEveryVisibleCellOneByOne) {
       ants.population.PopulateFromMap(ants.grid, draws, ants::Rules{});
       ants.population.ForEach([&](const Ant& constAnt) {
         Ant& ant = *ants.grid.AntAt(constAnt.x, constAnt.y);
-        ant.SetFemale(ants.grid, below(5));
-        ant.SetAge(ants.grid, static_cast<uint8_t>(1 + below(45)));
-        ant.SetEnergy(ants.grid, static_cast<uint8_t>(1 + below(60)));
+        // Half of the ants in the states of the default rules, half in any that other rules
+        // allow: long pregnancies, great ages and energies.
+        bool anyRules = below(2) == 0;
+        ant.SetFemale(ants.grid, anyRules ? below(252) : below(5));
+        ant.SetAge(ants.grid, static_cast<uint8_t>(1 + (anyRules ? below(255) : below(45))));
+        ant.SetEnergy(ants.grid, static_cast<uint8_t>(1 + (anyRules ? below(254) : below(60))));
         ant.fear = below(201);
         ant.targetDistance = below(8);
         ant.will = below(60);

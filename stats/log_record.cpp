@@ -108,7 +108,8 @@ bool ParseLogRecord(std::string_view text, LogRecord& record, RecordFault& fault
   at = ExpectText(line, at, " vzdalenost:", "\" vzdalenost:\"");
   at = ExpectNumber(line, at, record.targetDistance);
   at = ExpectText(line, at, " samicka: ", "\" samicka: \"");
-  at = ExpectNumberWithin(line, at, 0, 4, "female 0 to 4", record.female);
+  // A pregnancy of the longest the rules allow starts at 251.
+  at = ExpectNumberWithin(line, at, 0, 251, "female 0 to 251", record.female);
   at = ExpectText(line, at, " vek:", "\" vek:\"");
   at = ExpectNumber(line, at, record.age);
   at = ExpectText(line, at, " energie", "\" energie\"");

@@ -35,14 +35,14 @@ TEST(LogRecord, ReadsTheLargestValuesAndZeros) {
   LogRecord record;
   RecordFault fault;
   ASSERT_TRUE(ParseLogRecord(
-      "druh: 1poloha: 255:0 cil:0:255 vule:255 vzdalenost:0 samicka: 4 vek:255 energie255 "
+      "druh: 1poloha: 255:0 cil:0:255 vule:255 vzdalenost:0 samicka: 251 vek:255 energie255 "
       "odstup:33333333",
       record, fault));
   EXPECT_FALSE(record.newborn);
   EXPECT_EQ(record.x, 255);
   EXPECT_EQ(record.y, 0);
   EXPECT_EQ(record.targetY, 255);
-  EXPECT_EQ(record.female, 4);
+  EXPECT_EQ(record.female, 251);
   EXPECT_EQ(record.age, 255);
   EXPECT_EQ(record.energy, 255);
   EXPECT_EQ(record.marks, (std::array<std::uint8_t, 8>{3, 3, 3, 3, 3, 3, 3, 3}));
@@ -75,7 +75,7 @@ TEST(LogRecord, NamesTheFirstWrongPieceAndItsColumn) {
       {Replace(" cil:", "  cil:"), "\" cil:\"", 32},
       {Replace("vule:40", "vule: 40"), "a number", 46},
       {Replace("vzdalenost:3", "vzdalenost:"), "a number", 60},
-      {Replace("samicka: 1", "samicka: 5"), "female 0 to 4", 71},
+      {Replace("samicka: 1", "samicka: 252"), "female 0 to 251", 71},
       {Replace("vek:1", "vek:-1"), "a number", 77},
       {Replace("energie30", "energie: 30"), "a number", 86},
       {Replace("odstup:00100300", "odstup:00140300"), "a mark digit from 0 to 3", 99},

@@ -34,7 +34,7 @@ TEST(TurnStats, CountsEachSpeciesPerTurn) {
       RecordLine({.species = 2, .female = 2, .age = 7, .energy = 40}) +
       RecordLine({.species = 1, .female = 1, .age = 1, .energy = 30}) +
       RecordLine({.species = 1, .female = 3, .age = 20, .energy = 11}) +
-      RecordLine({.species = 2, .female = 4, .age = 9, .energy = 2}) + std::string(kTurnEnd) +
+      RecordLine({.species = 2, .female = 251, .age = 255, .energy = 254}) + std::string(kTurnEnd) +
       std::string(kTurnEnd) + RecordLine({.species = 2, .female = 1, .age = 1, .energy = 30}) +
       std::string(kTurnEnd) + RecordLine({.species = 1}) + RecordLine({.species = 2});
   TurnRead last = TurnRead::kTurn;
@@ -53,8 +53,8 @@ TEST(TurnStats, CountsEachSpeciesPerTurn) {
                                     .newborn = 0,
                                     .readyFemales = 0,
                                     .pregnantFemales = 2,
-                                    .energySum = 42,
-                                    .ageSum = 16});
+                                    .energySum = 294,
+                                    .ageSum = 262});
   EXPECT_EQ(turns[1].turn, 2U);
   ExpectTally(turns[1].species[0], {});
   ExpectTally(turns[1].species[1], {});

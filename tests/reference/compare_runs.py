@@ -35,8 +35,9 @@ class Case:
     map the first one saved."""
 
     def __init__(self, name, seed, turns, map_file=None, then_seed=None, stale_log=False,
-                 map_bytes=None):
+                 map_bytes=None, rules=None):
         self.name = name
+        self.rules = rules or {}
         self.seed = seed
         self.turns = turns
         self.map_file = map_file
@@ -117,10 +118,51 @@ CASES += [Case("random map %d" % number, 1000 + number, 200, map_bytes=random_ma
           for number in range(30)]
 
 
-def run_program(program, folder, seed, turns):
+def random_rules(number, extreme):
+    """Rules for case `number`. With `extreme`, one rule at the lowest (even numbers) or the
+    highest (odd numbers) value of its range, in turn. The others at their defaults, at an end of
+    their ranges now and then, and otherwise anywhere up to a few times their defaults, where a
+    population lives long enough for the rules to meet."""
+    rng = random.Random(7000 + 100 * extreme + number)
+    names = list(model.DEFAULT_RULES)
+    rules = {}
+    for place, name in enumerate(names):
+        low, high = model.RULE_RANGES[name]
+        default = model.DEFAULT_RULES[name]
+        if extreme and place == number // 2 % len(names):
+            rules[name] = low if number % 2 == 0 else high
+            continue
+        choice = rng.random()
+        if choice < 0.3:
+            continue
+        if choice < 0.35:
+            rules[name] = low
+        elif choice < 0.4 and not name.startswith("map_"):
+            rules[name] = high
+        else:
+            rules[name] = rng.randint(low, min(high, 3 * default + 5))
+    return rules
+
+
+# Rules away from their defaults, every rule at both ends of its range, on generated maps (where
+# the map's rules act) and on maps of random make-up.
+CASES += [Case("random rules %d, %s" % (number, "extreme" if extreme else "moderate"),
+               3000 + number, 120, rules=random_rules(number, extreme),
+               map_bytes=None if number % 3 else random_map(100 + number))
+          for extreme in (True, False) for number in range(2 * len(model.DEFAULT_RULES))]
+
+
+def rule_options(rules):
+    options = []
+    for name, value in rules.items():
+        options += ["--set", "%s=%d" % (name, value)]
+    return options
+
+
+def run_program(program, folder, seed, turns, rules):
     started = time.monotonic()
     result = subprocess.run(
-        [program, "--headless", "--seed", str(seed), "--turns", str(turns)],
+        [program, "--headless", "--seed", str(seed), "--turns", str(turns)] + rule_options(rules),
         cwd=folder, stdin=subprocess.DEVNULL, capture_output=True, timeout=PROGRAM_TIMEOUT,
     )
     if result.returncode != 0:
@@ -199,8 +241,8 @@ def check_case(program, case, folder):
         with open(log_path, "wb") as f:
             f.write(b"left over from an earlier run\r\n" * 20000)
 
-    program_time = run_program(program, folder, case.seed, case.turns)
-    expected_log, expected_map = model.run_simulation(case.seed, case.turns, map_bytes)
+    program_time = run_program(program, folder, case.seed, case.turns, case.rules)
+    expected_log, expected_map = model.run_simulation(case.seed, case.turns, map_bytes, case.rules)
     if not os.path.exists(map_path):
         failures.append("the program left no mapa.txt")
     elif read(map_path) != expected_map:
@@ -215,8 +257,8 @@ def check_case(program, case, folder):
 
     if case.then_seed is not None and not failures:
         first_map = read(map_path)
-        program_time += run_program(program, folder, case.then_seed, case.turns)
-        expected_log, _ = model.run_simulation(case.then_seed, case.turns, first_map)
+        program_time += run_program(program, folder, case.then_seed, case.turns, case.rules)
+        expected_log, _ = model.run_simulation(case.then_seed, case.turns, first_map, case.rules)
         if read(map_path) != first_map:
             failures.append("second run: the saved map was changed")
         actual_log = read(log_path)

@@ -9,7 +9,7 @@ Usable as a library (`run_simulation`, `generate_map`, `read_map`, ...) and as
 a command:
 
     python3 tarvolin_model.py --seed N --turns T [--map FILE] --out LOG
-                              [--map-out FILE]
+                              [--map-out FILE] [--set NAME=VALUE]...
 
 Without --map the map is generated with the program's draws; --map-out then
 saves it as the program saves "mapa.txt".
@@ -27,6 +27,32 @@ HEIGHT = 49
 MARGIN = 8
 STRIDE = WIDTH + 2 * MARGIN
 GRID_SIZE = STRIDE * (HEIGHT + 2 * MARGIN)
+
+# The rules' numbers and their defaults, with the range each may be set in.
+DEFAULT_RULES = {
+    "food_per_turn": 2,
+    "food_tries": 9,
+    "food_energy": 15,
+    "corpse_energy": 8,
+    "start_energy": 30,
+    "max_age": 45,
+    "upkeep": 1,
+    "wander_cost": 1,
+    "birth_cost": 2,
+    "pregnancy": 3,
+    "fear_limit": 100,
+    "fight_bonus": 25,
+    "map_food": 40,
+    "map_ants": 100,
+    "map_walls": 100,
+}
+RULE_RANGES = {
+    "food_per_turn": (0, 255), "food_tries": (1, 255), "food_energy": (0, 254),
+    "corpse_energy": (0, 254), "start_energy": (1, 254), "max_age": (1, 254),
+    "upkeep": (0, 254), "wander_cost": (0, 254), "birth_cost": (0, 254),
+    "pregnancy": (1, 250), "fear_limit": (0, 255), "fight_bonus": (0, 255),
+    "map_food": (2, 65535), "map_ants": (2, 65535), "map_walls": (2, 65535),
+}
 
 EMPTY = "."
 WALL = "z"
@@ -157,8 +183,9 @@ class Ant:
 
 
 class World:
-    def __init__(self, rng):
+    def __init__(self, rng, rules=None):
         self.rng = rng
+        self.rules = dict(DEFAULT_RULES, **(rules or {}))
         self.cells = [OFF_GRID] * GRID_SIZE
         self.ants = [None] * GRID_SIZE
         for y in range(1, HEIGHT + 1):
@@ -243,11 +270,11 @@ def generate_map(world):
         for y in range(1, HEIGHT + 1):
             if x == 1 or x == WIDTH or y == 1 or y == HEIGHT:
                 code = WALL
-            elif rng.below(40) == 1:
+            elif rng.below(world.rules["map_food"]) == 1:
                 code = FOOD
-            elif rng.below(100) == 1:
+            elif rng.below(world.rules["map_ants"]) == 1:
                 code = ANT
-            elif rng.below(100) == 1:
+            elif rng.below(world.rules["map_walls"]) == 1:
                 code = WALL
             else:
                 code = EMPTY
@@ -275,6 +302,7 @@ def map_file_bytes(world):
 def spawn_ant(world, x, y, species):
     female = world.rng.below(20) // 10
     ant = Ant(x, y, female, species)
+    ant.energy = world.rules["start_energy"]
     move_cell(world, ant.pos, ant.pos, ANT)
     world.ants[ant.pos] = ant
     world.newborns.append(ant)
@@ -533,11 +561,12 @@ FLIGHT_TABLE = (
 
 
 def ant_act(world, ant):
+    rules = world.rules
     ant.age += 1
-    if ant.age > 45 or ant.energy < 2:
+    if ant.age > rules["max_age"] or ant.energy <= rules["upkeep"]:
         ant.energy = 0
         return
-    ant.energy -= 1
+    ant.energy -= rules["upkeep"]
     if ant.female == 2:
         give_birth(world, ant)
         return
@@ -545,7 +574,7 @@ def ant_act(world, ant):
         ant.female -= 1
     if ant.will == 0:
         wander(world, ant)
-    elif ant.fear > 100:
+    elif ant.fear > rules["fear_limit"]:
         flee(world, ant)
     else:
         go_for_target(world, ant)
@@ -558,7 +587,8 @@ def give_birth(world, ant):
         if ant.marks[mi] != MARK_BLOCKED and cells[ant.pos + off] != OFF_GRID
     ]
     ant.female = 1
-    ant.energy = 0 if ant.energy <= 2 else ant.energy - 2
+    cost = world.rules["birth_cost"]
+    ant.energy = 0 if ant.energy <= cost else ant.energy - cost
     if candidates:
         dx, dy = candidates[candidate_draw(world.rng, len(candidates)) - 1]
         spawn_ant(world, ant.x + dx, ant.y + dy, ant.species)
@@ -578,7 +608,7 @@ def wander(world, ant):
     ]
     if candidates:
         dx, dy = candidates[candidate_draw(world.rng, len(candidates)) - 1]
-        ant.energy -= 1
+        ant.energy = max(0, ant.energy - world.rules["wander_cost"])
         move_ant(world, ant, ant.x + dx, ant.y + dy)
 
 
@@ -673,10 +703,10 @@ def eat(world, ant, pos):
     code = world.cells[pos]
     if code == FOOD:
         move_cell(world, pos, pos, EMPTY)
-        ant.energy += 15
+        ant.energy = min(254, ant.energy + world.rules["food_energy"])
     elif code == CORPSE:
         move_cell(world, pos, pos, EMPTY)
-        ant.energy += 8
+        ant.energy = min(254, ant.energy + world.rules["corpse_energy"])
 
 
 def mate(world, ant, pos):
@@ -684,7 +714,7 @@ def mate(world, ant, pos):
     if ant.energy > 8 and partner.energy > 6 and ant.female == 0 and partner.female == 1:
         ant.energy -= 4
         partner.energy -= 2
-        partner.female = 4
+        partner.female = world.rules["pregnancy"] + 1
 
 
 def strength(ant):
@@ -693,7 +723,7 @@ def strength(ant):
 
 def fight(world, ant, pos):
     defender = world.ants[pos]
-    damage = strength(ant) - strength(defender) + 25
+    damage = strength(ant) - strength(defender) + world.rules["fight_bonus"]
     if damage <= 0:
         return
     if defender.energy > damage:
@@ -725,7 +755,7 @@ def drop_food(world):
     if not world.population:
         return
     rng = world.rng
-    to_place = 2
+    to_place = world.rules["food_per_turn"]
     fails = 0
     while to_place > 0:
         x = rng.below(79) + 1
@@ -736,7 +766,7 @@ def drop_food(world):
             to_place -= 1
         else:
             fails += 1
-            if fails == 9:
+            if fails == world.rules["food_tries"]:
                 to_place -= 1
                 fails = 0
 
@@ -758,13 +788,13 @@ def run_turn(world):
     drop_food(world)
 
 
-def run_simulation(seed, turns, map_bytes=None):
+def run_simulation(seed, turns, map_bytes=None, rules=None):
     """Start-up and `turns` turns; returns (log bytes, map file bytes).
 
     With map_bytes None the map is generated and the second value is what
     the program saves as "mapa.txt"; otherwise it is map_bytes unchanged.
     """
-    world = World(Random(seed))
+    world = World(Random(seed), rules)
     if map_bytes is None:
         generate_map(world)
         saved = map_file_bytes(world)
@@ -784,12 +814,18 @@ def main(argv=None):
     parser.add_argument("--map", help="map file to read instead of generating one")
     parser.add_argument("--out", required=True, help="turn log to write")
     parser.add_argument("--map-out", help="where to save the generated map")
+    parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
+                        help="a rule off its default")
     args = parser.parse_args(argv)
     map_bytes = None
     if args.map:
         with open(args.map, "rb") as f:
             map_bytes = f.read()
-    log, saved = run_simulation(args.seed & 0xFFFFFFFF, args.turns, map_bytes)
+    rules = {}
+    for setting in args.set:
+        name, value = setting.split("=", 1)
+        rules[name] = int(value)
+    log, saved = run_simulation(args.seed & 0xFFFFFFFF, args.turns, map_bytes, rules)
     with open(args.out, "wb") as f:
         f.write(log)
     if args.map_out and map_bytes is None:

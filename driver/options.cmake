@@ -6,4 +6,5 @@ target_compile_definitions(tarvolin_options PRIVATE TARVOLIN_VERSION="${PROJECT_
 target_link_libraries(tarvolin_options PUBLIC tarvolin_rules)
 
 tarvolin_add_gtest(options_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
+                   ${CMAKE_CURRENT_LIST_DIR}/rules_options_test.cpp
                    LIBRARIES tarvolin_options)

@@ -286,6 +286,12 @@ std::string HelpText() {
          "  --stop-when WHEN\n"
          "                 end a headless run early: extinct, after the first turn in\n"
          "                 which no ant lived; decided, in which at most one species lived\n"
+         "  --set NAME=VALUE\n"
+         "                 set one of the rules' numbers (food_per_turn, max_age, ...);\n"
+         "                 each rule once; overrides the rules file\n"
+         "  --rules FILE   read the rules from FILE, lines of name = value\n"
+         "  --show-rules   show the rules in effect as such a file, with each rule's\n"
+         "                 meaning, default and range\n"
          "  -h, --help     show this text\n"
          "  -V, --version  show the version\n"
          "\n"
@@ -309,7 +315,7 @@ std::string HelpText() {
          "  Ctrl-C         end the program at once\n"
          "\n"
          "At its end every run writes its seed to standard error (\"tarvolin: seed N\"),\n"
-         "so that it can be repeated with --seed N.\n"
+         "with a --set for each rule off its default, so that it can be repeated.\n"
          "Exit codes: 0 after quitting, 2 for a bad command line or a missing terminal,\n"
          "255 after Ctrl-C, the error number after a run-time error (man tarvolin).\n";
 }

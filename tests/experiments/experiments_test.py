@@ -60,10 +60,21 @@ def single_run(program, folder, seed, extra, map_path):
 def test_runs_are_single_runs(program, scratch):
     map_path = os.path.join(scratch, "crowded.txt")
     crowded_map(map_path)
-    variants = [("generated", [], None), ("map", ["--map", map_path], map_path),
-                ("extinct", ["--stop-when", "extinct"], None),
-                ("decided", ["--stop-when", "decided", "--map", map_path], map_path)]
-    for name, extra, given_map in variants:
+    rules_path = os.path.join(scratch, "my.rules")
+    with open(rules_path, "w") as rules:
+        rules.write("# fewer, older ants\nmap_ants = 300\nmax_age = 80\nfood_energy = 30\n")
+    rules_set = ["--set", "food_per_turn=30", "--set=fear_limit=60"]
+    # Each variant: its name, the experiment's options, its map, and the options of the single
+    # run that must make the same folder.
+    variants = [("generated", [], None, []), ("map", ["--map", map_path], map_path, []),
+                ("extinct", ["--stop-when", "extinct"], None, ["--stop-when", "extinct"]),
+                ("decided", ["--stop-when", "decided", "--map", map_path], map_path,
+                 ["--stop-when", "decided"]),
+                ("rules", rules_set, None, rules_set),
+                ("rules-file", ["--rules", rules_path, "--set", "max_age=70"], None,
+                 ["--rules", rules_path, "--set", "max_age=70"]),
+                ("rules-map", rules_set + ["--map", map_path], map_path, rules_set)]
+    for name, extra, given_map, single_extra in variants:
         out = os.path.join(scratch, name)
         done = run(program, "--headless", "--seeds", "3,7-9", "--turns", TURNS, "--out", out,
                    *extra)
@@ -73,7 +84,7 @@ def test_runs_are_single_runs(program, scratch):
         stop = [option for option in extra if option in ("extinct", "decided")]
         for seed in (3, 7, 8, 9):
             alone = os.path.join(scratch, "%s-single-%d" % (name, seed))
-            single_run(program, alone, seed, ["--stop-when", stop[0]] if stop else [], given_map)
+            single_run(program, alone, seed, single_extra, given_map)
             check(same_tree(alone, os.path.join(out, "seed-%d" % seed)),
                   "%s: seed %d differs from its single run" % (name, seed))
         with open(os.path.join(out, "summary.csv")) as summary:

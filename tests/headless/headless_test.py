@@ -346,7 +346,70 @@ def wait_until(condition, seconds=60):
         time.sleep(0.02)
 
 
+RULES_REFUSED = [
+    (["--set", "food_per_turn=256", "--headless", "--turns", "1"], "food_per_turn"),
+    (["--set", "upkeep=-1", "--headless", "--turns", "1"], "upkeep"),
+    (["--set", "speed=1", "--headless", "--turns", "1"], "speed"),
+    (["--set", "max_age=50", "--set=max_age=50", "--headless", "--turns", "1"], "max_age"),
+    (["--rules", "missing.rules", "--headless", "--turns", "1"], "missing.rules"),
+]
+
+
+def run_files(folder):
+    return read_file(folder, "mapa.txt"), read_file(folder, "zazn.txt")
+
+
+def test_rules(program, scratch):
+    """The rules' numbers: --show-rules makes a file that --rules reads back as the defaults; a
+    run off the defaults names its rules on the seed line, which alone repeats it; bad rules are
+    refused before anything is written."""
+    defaults = os.path.join(scratch, "defaults")
+    os.mkdir(defaults)
+    shown = program.run(defaults, "--show-rules")
+    check(shown.returncode == 0 and shown.stderr == b"", "--show-rules: %r" % (shown,))
+    check(os.listdir(defaults) == [], "--show-rules created a file")
+    write_file(scratch, "my.rules", shown.stdout)
+    program.headless(defaults, 11, 40)
+    from_file = os.path.join(scratch, "from_file")
+    os.mkdir(from_file)
+    done = program.run(from_file, "--headless", "--seed", "11", "--turns", "40",
+                       "--rules", os.path.join(scratch, "my.rules"))
+    check(done.returncode == 0 and done.stderr == b"tarvolin: seed 11\n", "%r" % (done,))
+    check(run_files(from_file) == run_files(defaults), "the shown rules are not the defaults")
+
+    changed = os.path.join(scratch, "changed")
+    os.mkdir(changed)
+    done = program.run(changed, "--headless", "--seed", "11", "--turns", "40",
+                       "--set", "max_age=90", "--set=food_per_turn=30")
+    seed_line = done.stderr.decode("ascii")
+    check(seed_line == "tarvolin: seed 11 --set food_per_turn=30 --set max_age=90\n",
+          "the seed line %r" % seed_line)
+    check(run_files(changed) != run_files(defaults), "the rules changed nothing")
+    again = os.path.join(scratch, "again")
+    os.mkdir(again)
+    repeated = seed_line.split()[3:]
+    done = program.run(again, "--headless", "--turns", "40", "--seed", *seed_line.split()[2:3],
+                       *repeated)
+    check(done.returncode == 0, "repeating from the seed line: %r" % (done,))
+    check(run_files(again) == run_files(changed), "the seed line does not repeat the run")
+
+    shown = program.run(changed, "--show-rules", "--rules", os.path.join(scratch, "my.rules"),
+                        "--set", "max_age=90")
+    check(b"\nmax_age = 90\n" in shown.stdout and b"\nfood_per_turn = 2\n" in shown.stdout,
+          "--show-rules does not show the rules in effect: %r" % shown.stdout)
+
+    empty = os.path.join(scratch, "refused")
+    os.mkdir(empty)
+    for args, fragment in RULES_REFUSED:
+        expect_refused(program, empty, args, fragment)
+    bad = os.path.join(scratch, "bad.rules")
+    write_file(scratch, "bad.rules", b"# mine\nmax_age = 60\nmax_age = 61\n")
+    expect_refused(program, empty, ["--rules", bad, "--headless", "--turns", "1"],
+                   bad + ":3: max_age is set twice")
+
+
 CASES = {
+    "rules": test_rules,
     "one_run_per_folder": test_one_run_per_folder,
     "generated_map": test_generated_map,
     "population_order": test_population_order,

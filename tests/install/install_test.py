@@ -81,7 +81,7 @@ def test_install(arguments):
 # Sections every page has, and those of one page only.
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES",
             "SEE ALSO"]
-OWN_SECTIONS = {"tarvolin": ["KEYS"], "tarvolin-stats": []}
+OWN_SECTIONS = {"tarvolin": ["RULES", "KEYS"], "tarvolin-stats": []}
 # What the keys section of tarvolin's page names, as man shows it.
 KEYS = ["Enter", "any key", "w, a, d, x", "i ", "q, Q", "any other key", "Ctrl-C"]
 
@@ -137,13 +137,21 @@ printf '%s\n' "${COMPREPLY[@]}"
     return set(done.stdout.decode().split("\n")) - {""}
 
 
+def rules_of(arguments):
+    """The rules' names, as the installed program shows them."""
+    shown = subprocess.run([os.path.join(arguments.prefix, "bin", "tarvolin"), "--show-rules"],
+                           capture_output=True, text=True, check=True).stdout
+    return {line.split(" = ")[0] for line in shown.splitlines() if " = " in line
+            and not line.startswith("#")}
+
+
 def test_completions(arguments):
     tarvolin_options = set(options_of(help_of(arguments, "tarvolin")))
     stats_options = set(options_of(help_of(arguments, "tarvolin-stats")))
     files = {"zazn.txt", "chart.svg", "runs"}
     cases = [
         (["tarvolin", "-"], tarvolin_options),
-        (["tarvolin", "--se"], {"--seed", "--seeds"}),
+        (["tarvolin", "--se"], {"--seed", "--seeds", "--set"}),
         (["tarvolin", "--headless", "--t"], {"--turns"}),
         (["tarvolin", "--seed", ""], set()),
         (["tarvolin", "--seed", "=", ""], set()),
@@ -154,6 +162,10 @@ def test_completions(arguments):
         (["tarvolin", "--out", ""], {"runs"}),
         (["tarvolin", "--map", "z"], {"zazn.txt"}),
         (["tarvolin", "--seeds", ""], set()),
+        (["tarvolin", "--set", ""], {name + "=" for name in rules_of(arguments)}),
+        (["tarvolin", "--set", "food_"], {"food_per_turn=", "food_tries=", "food_energy="}),
+        (["tarvolin", "--set", "max_age=6"], set()),
+        (["tarvolin", "--rules", "z"], {"zazn.txt"}),
         (["tarvolin", ""], set()),
         (["tarvolin-stats", "-"], stats_options),
         (["tarvolin-stats", "--s"], {"--svg", "--summary"}),

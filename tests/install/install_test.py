@@ -235,8 +235,27 @@ def check_ensemble(folder):
         check(b"<svg" in chart.read(200), "ensemble.svg is not an SVG picture")
 
 
+def outcome_shares(summary_path):
+    """{outcome: share} of an experiment's summary.csv."""
+    with open(summary_path) as summary:
+        rows = summary.read().splitlines()
+    outcomes = [row.split(",")[-1] for row in rows[1:]]
+    return {outcome: outcomes.count(outcome) / len(outcomes) for outcome in set(outcomes)}
+
+
+def check_rules_example(folder):
+    scarce = outcome_shares(os.path.join(folder, "scarce", "summary.csv"))
+    plenty = outcome_shares(os.path.join(folder, "plenty", "summary.csv"))
+    # The README's figures, from the same seeds.
+    check(abs(scarce["none"] - 0.997) < 1e-9 and abs(plenty["none"] - 0.679) < 1e-9,
+          "the shares of runs with no survivor are %r and %r" % (scarce, plenty))
+    with open(os.path.join(folder, "plenty.txt")) as report:
+        check("none 67.9 % (64.9-70.7 %)" in report.read(), "the report of the plentiful runs")
+
+
 # Each example, known by its first line, and what it leaves in the folder it ran in.
 EXAMPLE_CHECKS = {
+    "tarvolin --headless --seeds 1-1000 --turns 300 --out scarce": check_rules_example,
     "for seed in 1 2 3;": check_batch,
     "mkdir -p my-run && cd my-run": check_chart,
     "tarvolin --headless --seeds 1-50": check_ensemble,

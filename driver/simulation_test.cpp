@@ -24,12 +24,13 @@ class TurnTest : public ::testing::Test {
  protected:
   void SetUp() override { StartAfresh(); }
   // A new simulation, for each case of a table.
-  void StartAfresh() {
+  void StartAfresh(const ants::Rules& rules = {}) {
     auto random = std::make_unique<support::ScriptedRandom>();
     random_ = random.get();
     simulation_.reset();
-    simulation_.emplace(RunSettings{0, std::nullopt, {Path("mapa.txt"), Path("zazn.txt")}},
-                        std::move(random));
+    RunSettings settings{0, std::nullopt, {Path("mapa.txt"), Path("zazn.txt")}};
+    settings.rules = rules;
+    simulation_.emplace(settings, std::move(random));
     simulation_->StartFrom(world::EmptyCells());
   }
   std::string Path(const std::string& name) const { return folder_.Path(name); }
@@ -190,8 +191,9 @@ TEST_F(TurnTest, ThePauseComesBetweenTheWalkAndTheFoodDrop) {
 
 class DropFoodTest : public TurnTest {
  protected:
-  void SetUp() override {
-    TurnTest::SetUp();
+  void SetUp() override { StartWalled({}); }
+  void StartWalled(const ants::Rules& rules) {
+    StartAfresh(rules);
     for (int x = 1; x <= world::kColumns; ++x) {
       for (int y = 1; y <= world::kRows; ++y) {
         if (x == 1 || x == world::kColumns || y == 1 || y == world::kRows) Set(x, y, world::kWall);
@@ -224,6 +226,29 @@ TEST_F(DropFoodTest, NineFailuresGiveUpOneItemAndTheCountStartsAgain) {
   EXPECT_EQ(Code(20, 20), world::kEmpty);
 }
 
+TEST_F(DropFoodTest, TheRulesSetTheTurnsItemsAndHowManyFailuresGiveOneUp) {
+  ants::Rules rules;
+  rules.food_per_turn = 3;
+  rules.food_tries = 2;
+  StartWalled(rules);
+  // A success at (10, 10); two failures on the wall at (1, 1) give up the second item; the count
+  // starts again, so one failure and a success at (20, 20) place the third; the cell after,
+  // (30, 30), is never drawn.
+  random_->Script({9, 9, 0, 0, 0, 0, 0, 0, 19, 19, 29, 29});
+  simulation_->RunTurn();
+  EXPECT_EQ(Code(10, 10), world::kFood);
+  EXPECT_EQ(Code(20, 20), world::kFood);
+  EXPECT_EQ(Code(30, 30), world::kEmpty);
+  EXPECT_FALSE(random_->ScriptUsedUp());
+
+  rules.food_per_turn = 0;
+  StartWalled(rules);
+  random_->Script({9, 9});
+  simulation_->RunTurn();
+  EXPECT_EQ(Code(10, 10), world::kEmpty) << "no item, no draw";
+  EXPECT_FALSE(random_->ScriptUsedUp());
+}
+
 TEST_F(DropFoodTest, NothingIsDroppedForAnEmptyPopulation) {
   World().population.Release();
   random_->Script({9, 9});
@@ -231,23 +256,34 @@ TEST_F(DropFoodTest, NothingIsDroppedForAnEmptyPopulation) {
   EXPECT_EQ(Code(10, 10), world::kEmpty);
 }
 
-// Runs of their own seeds and maps, one at a time or all at once in threads, write the same
-// files: simulations share nothing.
+// Runs of their own seeds, maps and rules, one at a time or all at once in threads, write the
+// same files: simulations share nothing.
 TEST(Simulations, RunInThreadsAsTheyRunOneAtATime) {
   struct Case {
     uint32_t seed;
     std::optional<support::CellMix> mix;  // none: the map is generated
     bool border;
+    ants::Rules rules;
   };
+  ants::Rules plenty;
+  plenty.food_per_turn = 30;
+  plenty.max_age = 90;
+  ants::Rules bold;
+  bold.fear_limit = 200;
+  bold.fight_bonus = 60;
+  bold.map_ants = 20;
   const Case cases[] = {
-      {3, std::nullopt, true},
-      {5, support::CellMix{1.0 / 3, 0.1, 0.1}, true},
-      {7, support::CellMix{0.25, 0.05, 0.2}, false},
-      {11, support::CellMix{0.02, 0.0, 0.05}, true},
+      {3, std::nullopt, true, {}},
+      {3, std::nullopt, true, bold},
+      {5, support::CellMix{1.0 / 3, 0.1, 0.1}, true, {}},
+      {5, support::CellMix{1.0 / 3, 0.1, 0.1}, true, plenty},
+      {7, support::CellMix{0.25, 0.05, 0.2}, false, bold},
+      {11, support::CellMix{0.02, 0.0, 0.05}, true, plenty},
   };
   constexpr int kTurns = 150;
   auto run = [&](const Case& c, const support::ScratchFolder& folder) {
     RunSettings settings{c.seed, kTurns, {folder.Path("mapa.txt"), folder.Path("zazn.txt")}};
+    settings.rules = c.rules;
     if (c.mix) {
       std::mt19937 layout(c.seed);
       support::WriteFile(settings.files.map,
@@ -264,6 +300,8 @@ TEST(Simulations, RunInThreadsAsTheyRunOneAtATime) {
     run(c, folder);
     alone.push_back(ReadFile(folder.Path("mapa.txt")) + ReadFile(folder.Path("zazn.txt")));
   }
+  EXPECT_NE(alone[0], alone[1]) << "the rules changed nothing";
+  EXPECT_NE(alone[2], alone[3]) << "the rules changed nothing";
   std::vector<support::ScratchFolder> folders(std::size(cases));
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < std::size(cases); ++i) {

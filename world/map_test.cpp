@@ -132,6 +132,31 @@ TEST(GenerateMap, DrawsColumnsOuterAndOnlyForInnerCells) {
   EXPECT_EQ(CellOf(cells, 2, 4), kWall);
 }
 
+// Draws nothing but zeros, and keeps the bound of every draw.
+class BoundsOfDraws final : public Random {
+ public:
+  uint16_t RandomBelow(uint16_t n) override {
+    bounds.push_back(n);
+    return 0;
+  }
+  std::vector<uint16_t> bounds;
+};
+
+TEST(GenerateMap, DrawsEachInnerCellByTheOdds) {
+  for (MapOdds odds : {MapOdds{}, MapOdds{2, 65535, 7}}) {
+    BoundsOfDraws random;
+    MapCells cells = GenerateMap(random, odds);
+    // A draw of 0 makes nothing, so every inner cell takes all three draws.
+    ASSERT_EQ(random.bounds.size(), 3u * (kColumns - 2) * (kRows - 2));
+    for (std::size_t i = 0; i < random.bounds.size(); i += 3) {
+      ASSERT_EQ(random.bounds[i], odds.food);
+      ASSERT_EQ(random.bounds[i + 1], odds.ants);
+      ASSERT_EQ(random.bounds[i + 2], odds.walls);
+    }
+    EXPECT_EQ(CellOf(cells, 2, 2), kEmpty);
+  }
+}
+
 TEST(FormatMap, WritesRowsOfCellCodesThatReadBackAsTheSameMap) {
   support::ScriptedRandom random(11);
   MapCells cells = GenerateMap(random);

@@ -159,7 +159,7 @@ class MainLoopTest : public ::testing::Test {
 TEST_F(MainLoopTest, AKeyOpensInspectModeBeforeAnyTurnAndQuitRedraws) {
   for (std::string keys : {"qq", "xQ"}) {
     console::testing::QueueKeys(keys);
-    MainLoop(*simulation_);
+    MainLoop(*simulation_, 0);
     EXPECT_EQ(simulation_->TurnsRun(), 0u);
     EXPECT_EQ(CellAt(35, 49).character, ' ');  // the prompt is gone
     EXPECT_FALSE(console::KeyWaiting());
@@ -176,7 +176,7 @@ class MainLoopWithLimitTest : public MainLoopTest {
 
 TEST_F(MainLoopWithLimitTest, OtherKeysResumeTheTurns) {
   console::testing::QueueKeys("qW");
-  MainLoop(*simulation_);
+  MainLoop(*simulation_, 0);
   EXPECT_EQ(simulation_->TurnsRun(), 2u);
   EXPECT_FALSE(console::KeyWaiting());
 }

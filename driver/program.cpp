@@ -71,12 +71,7 @@ std::string OutcomeLine(const Simulation& simulation) {
   simulation.Start(&painter);
   RedrawWorld(simulation.World().grid);
   StatusDisplay status(simulation, !commandLine.noPanel);
-  uint16_t delay = commandLine.delayMilliseconds;
-  simulation.SetPause([&status, delay] {
-    status.ShowTurn();
-    console::Pause(delay);
-  });
-  MainLoop(simulation, &status);
+  MainLoop(simulation, commandLine.delayMilliseconds, &status);
   status.ShowEnded();
   simulation.CloseLog();
   console::AnnounceOutcome(OutcomeLine(simulation));
@@ -88,9 +83,8 @@ std::string OutcomeLine(const Simulation& simulation) {
 }
 
 [[noreturn]] void RunHeadless(Simulation& simulation, uint16_t delay) {
-  simulation.SetPause([delay] { console::Pause(delay); });
   simulation.Start();
-  MainLoop(simulation);
+  MainLoop(simulation, delay);
   simulation.CloseLog();
   PrintListing(simulation.World().population);
   simulation.World().population.Release();
@@ -99,7 +93,7 @@ std::string OutcomeLine(const Simulation& simulation) {
 
 }  // namespace
 
-void MainLoop(Simulation& simulation, StatusDisplay* status) {
+void MainLoop(Simulation& simulation, uint16_t delay, StatusDisplay* status) {
   while (!simulation.Finished()) {
     if (console::KeyWaiting()) {
       if (status != nullptr) status->ShowPaused();
@@ -108,7 +102,10 @@ void MainLoop(Simulation& simulation, StatusDisplay* status) {
       console::RepaintWholeScreen();
       if (console::UpperCase(key) == 'Q') return;
     } else {
-      simulation.RunTurn();
+      simulation.WalkTurn();
+      if (status != nullptr) status->ShowTurn();
+      console::Pause(delay);
+      simulation.EndTurn();
     }
   }
 }

@@ -8,10 +8,11 @@
 
 namespace driver {
 
-// Turns until the turn limit or the early stop; a key pauses the run into inspect mode, from which
-// 'q' ends it. Without a terminal no key ever waits. `status`, if any, shows the run paused while
-// inspect mode lasts.
-void MainLoop(Simulation& simulation, StatusDisplay* status = nullptr);
+// Turns until the turn limit or the early stop, each walked, shown, paused after for `delay`
+// milliseconds and ended; a key pauses the run into inspect mode, from which 'q' ends it. Without
+// a terminal no key ever waits. `status`, if any, shows each turn once walked, and the run paused
+// while inspect mode lasts.
+void MainLoop(Simulation& simulation, uint16_t delay, StatusDisplay* status = nullptr);
 
 // Runs the program as the command line asks for, and ends the process.
 [[noreturn]] void RunProgram(const CommandLine& commandLine);

@@ -48,12 +48,13 @@ class RunWatchTest : public ::testing::Test {
     watch_.emplace(World().population, recentTurns);
     figures_.clear();
     extinctSince_.clear();
-    simulation_->SetPause([this] {
-      watch_->TurnWalked(simulation_->TurnsRun() + 1, simulation_->LastTurn(), World().population);
+    for (int turn = 0; turn < turns; ++turn) {
+      const TurnCounts& counts = simulation_->WalkTurn();
+      watch_->TurnWalked(simulation_->TurnsRun(), counts, World().population);
       figures_.push_back(watch_->Last());
       extinctSince_.push_back(watch_->ExtinctSince());
-    });
-    for (int turn = 0; turn < turns; ++turn) simulation_->RunTurn();
+      simulation_->EndTurn();
+    }
     return figures_;
   }
 

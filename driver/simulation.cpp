@@ -46,15 +46,6 @@ bool Simulation::Finished() const {
 }
 
 template <typename Watch>
-void Simulation::Turn(Watch watch) {
-  WalkPopulation(watch);
-  log_.LogTurnEnd();
-  if (pause_) pause_();
-  DropFood();
-  ++turnsRun_;
-}
-
-template <typename Watch>
 void Simulation::WalkPopulation(Watch watch) {
   ants::Grid& grid = world_->grid;
   lastTurn_ = {};
@@ -66,14 +57,27 @@ void Simulation::WalkPopulation(Watch watch) {
     ant.AntAct(grid, world_->population, *random_, rules_);
     watch(static_cast<const ants::Ant&>(ant));
   });
+  log_.LogTurnEnd();
+  ++turnsRun_;
+}
+
+const TurnCounts& Simulation::WalkTurn() {
+  WalkPopulation([](const ants::Ant&) {});
+  return lastTurn_;
+}
+
+void Simulation::EndTurn() {
+  DropFood();
 }
 
 void Simulation::RunTurn() {
-  Turn([](const ants::Ant&) {});
+  WalkTurn();
+  EndTurn();
 }
 
 void Simulation::RunTurnWatched(const std::function<void(const ants::Ant&)>& watch) {
-  Turn(watch);
+  WalkPopulation(watch);
+  EndTurn();
 }
 
 // The turn's food items on empty cells drawn at random; an item is given up once as many cells as

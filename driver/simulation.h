@@ -54,11 +54,12 @@ class Simulation {
   // The same from the cells of a map instead of its file, which stays untouched.
   void StartFrom(const world::MapCells& cells, world::GridObserver* observer = nullptr);
 
-  // Called between a turn's walk and its food drop: the pause between turns.
-  void SetPause(std::function<void()> pause) { pause_ = std::move(pause); }
-
-  // Every living ant perceives, is logged and acts, newest first; the turn's separator; the
-  // pause; the food drop.
+  // A turn in two parts, between which the program pauses and shows the turn: its walk, in which
+  // every living ant perceives, is logged and acts, newest first, and which ends with the turn's
+  // separator in the log and counts the turn as run; then its end, the food drop.
+  const TurnCounts& WalkTurn();
+  void EndTurn();
+  // Both parts with no pause between them.
   void RunTurn();
   // The same, `watch` told of every ant once it has acted: for checks of the world as the turn
   // goes.
@@ -78,8 +79,6 @@ class Simulation {
  private:
   void Populate(const world::MapCells& cells, world::GridObserver* observer);
   template <typename Watch>
-  void Turn(Watch watch);
-  template <typename Watch>
   void WalkPopulation(Watch watch);
   void DropFood();
 
@@ -90,7 +89,6 @@ class Simulation {
   console::FileNumbers fileNumbers_;
   std::unique_ptr<ants::World> world_;
   TurnLog log_;
-  std::function<void()> pause_;
   uint64_t turnsRun_ = 0;
   StopWhen stopWhen_;
   TurnCounts lastTurn_;

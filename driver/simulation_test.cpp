@@ -176,16 +176,15 @@ TEST_F(TurnTest, AnEnemyKilledBehindTheWalkIsRemovedInTheNextTurn) {
   EXPECT_EQ(TurnRecords(2).size(), 1u);
 }
 
-TEST_F(TurnTest, ThePauseComesBetweenTheWalkAndTheFoodDrop) {
+TEST_F(TurnTest, TheWalkLogsAndCountsTheTurnAndItsEndDropsTheFood) {
   PlaceBoxedAnt(60, 40, 1, 30);
   random_->Script({9, 9, 19, 19});
-  bool logged = false;
-  simulation_->SetPause([&] {
-    logged = TurnRecords(1).size() == 1;
-    EXPECT_EQ(Code(10, 10), world::kEmpty) << "no food before the pause";
-  });
-  simulation_->RunTurn();
-  EXPECT_TRUE(logged) << "the turn is in the log before the pause";
+  const TurnCounts& counts = simulation_->WalkTurn();
+  EXPECT_EQ(counts.living[1], 1u);
+  EXPECT_EQ(simulation_->TurnsRun(), 1u);
+  EXPECT_EQ(TurnRecords(1).size(), 1u) << "the turn is in the log once walked";
+  EXPECT_EQ(Code(10, 10), world::kEmpty) << "no food before the turn's end";
+  simulation_->EndTurn();
   EXPECT_EQ(Code(10, 10), world::kFood);
 }
 

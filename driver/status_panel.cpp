@@ -168,9 +168,7 @@ StatusDisplay::StatusDisplay(const Simulation& simulation, bool panel)
     : simulation_(simulation), watch_(simulation.World().population, kPlotTurns), panel_(panel) {}
 
 void StatusDisplay::ShowTurn() {
-  // The pause comes before the turn is counted as run.
-  watch_.TurnWalked(simulation_.TurnsRun() + 1, simulation_.LastTurn(),
-                    simulation_.World().population);
+  watch_.TurnWalked(simulation_.TurnsRun(), simulation_.LastTurn(), simulation_.World().population);
   Show(false);
 }
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "driver/simulation.h"
+#include "run/simulation.h"
 
 namespace bench {
 

@@ -8,7 +8,7 @@
 #include "bench/bench_world.h"
 #include "console/console_state.h"
 #include "console/renderer.h"
-#include "driver/screen_painter.h"
+#include "watch/screen_painter.h"
 
 namespace bench {
 namespace {

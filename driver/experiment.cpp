@@ -17,9 +17,9 @@
 #include "console/folder_lock.h"
 #include "console/stop_request.h"
 #include "driver/experiment_report.h"
-#include "driver/listing.h"
 #include "driver/run_summary.h"
-#include "driver/simulation.h"
+#include "run/listing.h"
+#include "run/simulation.h"
 #include "world/map.h"
 
 namespace driver {

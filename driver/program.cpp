@@ -9,10 +9,10 @@
 #include "ants/rules_text.h"
 #include "console/console.h"
 #include "driver/experiment.h"
-#include "driver/inspect.h"
-#include "driver/listing.h"
-#include "driver/screen_painter.h"
-#include "driver/simulation.h"
+#include "run/listing.h"
+#include "run/simulation.h"
+#include "watch/inspect.h"
+#include "watch/screen_painter.h"
 
 namespace driver {
 namespace {

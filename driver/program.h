@@ -3,8 +3,8 @@
 #pragma once
 
 #include "driver/options.h"
-#include "driver/simulation.h"
-#include "driver/status_panel.h"
+#include "run/simulation.h"
+#include "watch/status_panel.h"
 
 namespace driver {
 

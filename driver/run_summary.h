@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/simulation.h"
+#include "run/simulation.h"
 
 namespace driver {
 

@@ -16,7 +16,9 @@ LAYERS = {
     "world": {"console", "world"},
     "ants": {"console", "world", "ants"},
     "perception": {"console", "world", "ants", "perception"},
-    "driver": {"console", "world", "ants", "perception", "driver"},
+    "run": {"console", "world", "ants", "perception", "run"},
+    "watch": {"console", "world", "ants", "perception", "run", "watch"},
+    "driver": {"console", "world", "ants", "perception", "run", "watch", "driver"},
     "stats": {"stats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/', re.M)

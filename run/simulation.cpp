@@ -1,4 +1,4 @@
-#include "driver/simulation.h"
+#include "run/simulation.h"
 
 #include "perception/perception.h"
 #include "world/map_file.h"

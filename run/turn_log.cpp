@@ -1,9 +1,9 @@
-#include "driver/turn_log.h"
+#include "run/turn_log.h"
 
 #include <string_view>
 
-#include "driver/ant_state_text.h"
-#include "driver/text_pieces.h"
+#include "run/ant_state_text.h"
+#include "run/text_pieces.h"
 
 namespace driver {
 namespace {

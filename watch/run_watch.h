@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "ants/population.h"
-#include "driver/simulation.h"
+#include "run/simulation.h"
 
 namespace driver {
 

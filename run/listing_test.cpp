@@ -1,4 +1,4 @@
-#include "driver/listing.h"
+#include "run/listing.h"
 
 #include <gtest/gtest.h>
 

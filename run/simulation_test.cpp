@@ -1,4 +1,4 @@
-#include "driver/simulation.h"
+#include "run/simulation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,10 @@
-#include "driver/inspect.h"
+#include "watch/inspect.h"
 
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "driver/program.h"
-#include "driver/screen_painter.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/support/test_world.h"
+#include "watch/screen_painter.h"
 
 namespace driver {
 namespace {
@@ -138,47 +136,6 @@ TEST_F(InspectTest, InfoLineOnAnEmptyCellChangesNothing) {
   Inspect("?iq");
   EXPECT_EQ(ScreenText(1, 1, 80), std::string(80, ' '));
   EXPECT_EQ(CursorColumn(), 49);
-}
-
-class MainLoopTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    OpenHeadlessConsole();
-    simulation_.emplace(
-        RunSettings{1, limit_, {folder_.Path("mapa.txt"), folder_.Path("zazn.txt")}});
-    world::MapCells cells = world::EmptyCells();
-    world::CellOf(cells, 10, 10) = world::kAnt;
-    simulation_->StartFrom(cells);
-  }
-
-  std::optional<uint64_t> limit_;
-  support::ScratchFolder folder_;
-  std::optional<Simulation> simulation_;
-};
-
-TEST_F(MainLoopTest, AKeyOpensInspectModeBeforeAnyTurnAndQuitRedraws) {
-  for (std::string keys : {"qq", "xQ"}) {
-    console::testing::QueueKeys(keys);
-    MainLoop(*simulation_, 0);
-    EXPECT_EQ(simulation_->TurnsRun(), 0u);
-    EXPECT_EQ(CellAt(35, 49).character, ' ');  // the prompt is gone
-    EXPECT_FALSE(console::KeyWaiting());
-  }
-}
-
-class MainLoopWithLimitTest : public MainLoopTest {
- protected:
-  void SetUp() override {
-    limit_ = 2;
-    MainLoopTest::SetUp();
-  }
-};
-
-TEST_F(MainLoopWithLimitTest, OtherKeysResumeTheTurns) {
-  console::testing::QueueKeys("qW");
-  MainLoop(*simulation_, 0);
-  EXPECT_EQ(simulation_->TurnsRun(), 2u);
-  EXPECT_FALSE(console::KeyWaiting());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include "driver/screen_painter.h"
+#include "watch/screen_painter.h"
 
 #include "console/console.h"
-#include "driver/cell_picture.h"
+#include "watch/cell_picture.h"
 
 namespace driver {
 namespace {

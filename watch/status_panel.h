@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "driver/run_watch.h"
-#include "driver/simulation.h"
+#include "run/simulation.h"
+#include "watch/run_watch.h"
 
 namespace driver {
 

@@ -1,10 +1,10 @@
-#include "driver/screen_painter.h"
+#include "watch/screen_painter.h"
 
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "driver/cell_picture.h"
 #include "tests/support/test_world.h"
+#include "watch/cell_picture.h"
 
 namespace driver {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/status_panel.h"
+#include "watch/status_panel.h"
 
 #include <gtest/gtest.h>
 

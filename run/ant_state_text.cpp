@@ -1,8 +1,8 @@
-#include "driver/ant_state_text.h"
+#include "run/ant_state_text.h"
 
 #include <cstdint>
 
-#include "driver/text_pieces.h"
+#include "run/text_pieces.h"
 #include "world/byte_words.h"
 
 namespace driver {

@@ -1,7 +1,7 @@
-#include "driver/inspect.h"
+#include "watch/inspect.h"
 
 #include "console/console.h"
-#include "driver/ant_state_text.h"
+#include "run/ant_state_text.h"
 
 namespace driver {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ants/ant.h"
-#include "driver/text_pieces.h"
+#include "run/text_pieces.h"
 
 namespace driver {
 

@@ -19,11 +19,11 @@
 #include "ants/consistency.h"
 #include "ants/rules_text.h"
 #include "console/console.h"
-#include "driver/cell_picture.h"
-#include "driver/screen_painter.h"
-#include "driver/simulation.h"
+#include "run/simulation.h"
 #include "tests/support/random_map.h"
 #include "tests/support/scratch_folder.h"
+#include "watch/cell_picture.h"
+#include "watch/screen_painter.h"
 #include "world/map.h"
 
 namespace driver {

@@ -1,8 +1,8 @@
-#include "driver/turn_log.h"
+#include "run/turn_log.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/ant_state_text.h"
+#include "run/ant_state_text.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_world.h"
 

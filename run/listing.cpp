@@ -1,6 +1,6 @@
-#include "driver/listing.h"
+#include "run/listing.h"
 
-#include "driver/text_pieces.h"
+#include "run/text_pieces.h"
 
 namespace driver {
 namespace {

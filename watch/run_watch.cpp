@@ -1,4 +1,4 @@
-#include "driver/run_watch.h"
+#include "watch/run_watch.h"
 
 namespace driver {
 namespace {

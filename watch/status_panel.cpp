@@ -1,10 +1,10 @@
-#include "driver/status_panel.h"
+#include "watch/status_panel.h"
 
 #include <algorithm>
 #include <bit>
 #include <string_view>
 
-#include "driver/cell_picture.h"
+#include "watch/cell_picture.h"
 
 namespace driver {
 namespace {

@@ -1,6 +1,6 @@
 #include "ants/population.h"
 
-#include "console/console.h"
+#include "console/memory.h"
 
 namespace ants {
 

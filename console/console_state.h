@@ -8,8 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "console/key_decoder.h"
+#include "console/keyboard.h"
+#include "console/panel.h"
+#include "console/screen.h"
+#include "console/testing.h"
+#include "console/text_file.h"
 
 namespace console {
 

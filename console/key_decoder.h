@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "console/code_page_437.h"
-#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
 
 namespace console {
 

@@ -4,6 +4,7 @@
 
 #include "console/console_state.h"
 #include "console/key_decoder.h"
+#include "console/run_time_error.h"
 #include "console/terminal.h"
 
 namespace console {

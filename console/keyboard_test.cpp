@@ -1,9 +1,13 @@
+#include "console/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
-#include "console/console.h"
+#include "console/run_time_error.h"
+#include "console/screen.h"
+#include "console/testing.h"
 
 namespace console {
 namespace {

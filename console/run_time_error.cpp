@@ -1,4 +1,6 @@
 // The ends of a run: the fatal stop with its report, the keyboard break and the normal exit.
+#include "console/run_time_error.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,3 +1,5 @@
+#include "console/run_time_error.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,9 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.h"
 #include "console/console_state.h"
+#include "console/keyboard.h"
+#include "console/memory.h"
+#include "console/screen.h"
 #include "console/signals.h"
+#include "console/testing.h"
+#include "console/text_file.h"
 
 namespace console {
 namespace {

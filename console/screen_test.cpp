@@ -1,8 +1,11 @@
+#include "console/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/testing.h"
 
 namespace console {
 namespace {

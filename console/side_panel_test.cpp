@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "console/console.h"
 #include "console/console_state.h"
+#include "console/panel.h"
+#include "console/testing.h"
 
 namespace console {
 namespace {

@@ -15,6 +15,7 @@
 #include "console/console_state.h"
 #include "console/key_decoder.h"
 #include "console/renderer.h"
+#include "console/run_time_error.h"
 #include "console/signals.h"
 #include "console/terminal_mode.h"
 

@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "console/console_state.h"
+#include "console/run_time_error.h"
 #include "console/signals.h"
 
 namespace console {

@@ -1,3 +1,5 @@
+#include "console/text_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,8 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/console_state.h"
+#include "console/run_time_error.h"
+#include "console/screen.h"
+#include "console/testing.h"
 
 namespace console {
 namespace {

@@ -13,9 +13,11 @@
 #include <optional>
 #include <thread>
 
-#include "console/console.h"
 #include "console/folder_lock.h"
+#include "console/run_time_error.h"
+#include "console/screen.h"
 #include "console/stop_request.h"
+#include "console/text_file.h"
 #include "driver/experiment_report.h"
 #include "driver/run_summary.h"
 #include "run/listing.h"

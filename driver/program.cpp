@@ -7,7 +7,9 @@
 #include <string>
 
 #include "ants/rules_text.h"
-#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/run_time_error.h"
+#include "console/screen.h"
 #include "driver/experiment.h"
 #include "run/listing.h"
 #include "run/simulation.h"

@@ -5,7 +5,9 @@
 
 #include <optional>
 
-#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/testing.h"
 #include "tests/support/scratch_folder.h"
 
 namespace driver {

@@ -11,7 +11,7 @@
 
 #include "ants/population.h"
 #include "ants/rules.h"
-#include "console/console.h"
+#include "console/text_file.h"
 #include "run/stop_when.h"
 #include "run/turn_log.h"
 #include "world/grid.h"

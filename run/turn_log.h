@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ants/ant.h"
-#include "console/console.h"
+#include "console/text_file.h"
 
 namespace driver {
 

@@ -1,6 +1,7 @@
 #include "watch/inspect.h"
 
-#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
 #include "run/ant_state_text.h"
 
 namespace driver {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/testing.h"
 #include "tests/support/test_world.h"
 #include "watch/screen_painter.h"
 

@@ -1,6 +1,6 @@
 #include "watch/screen_painter.h"
 
-#include "console/console.h"
+#include "console/screen.h"
 #include "watch/cell_picture.h"
 
 namespace driver {

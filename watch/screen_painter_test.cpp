@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
+#include "console/screen.h"
+#include "console/testing.h"
 #include "tests/support/test_world.h"
 #include "watch/cell_picture.h"
 

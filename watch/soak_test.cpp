@@ -18,7 +18,8 @@
 
 #include "ants/consistency.h"
 #include "ants/rules_text.h"
-#include "console/console.h"
+#include "console/screen.h"
+#include "console/testing.h"
 #include "run/simulation.h"
 #include "tests/support/random_map.h"
 #include "tests/support/scratch_folder.h"

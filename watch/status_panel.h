@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/panel.h"
 #include "run/simulation.h"
 #include "watch/run_watch.h"
 

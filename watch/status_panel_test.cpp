@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/panel.h"
+#include "console/screen.h"
+#include "console/testing.h"
 
 namespace driver {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/console.h"
+#include "console/memory.h"
 #include "world/cells.h"
 #include "world/sight_grid.h"
 

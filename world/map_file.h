@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/console.h"
+#include "console/text_file.h"
 #include "world/map.h"
 
 namespace world {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "console/run_time_error.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_random.h"
 

@@ -13,7 +13,7 @@
 #undef _Bool
 #endif
 
-#include "console/console.h"
+#include "console/memory.h"
 #include "world/byte_words.h"
 #include "world/window_tables.h"
 

@@ -1,6 +1,8 @@
 // A small program on the console layer alone, for the test in a real terminal: coloured cells,
 // the full block, text on the last row, keys echoed as their codes, "q" to quit.
-#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/run_time_error.h"
+#include "console/screen.h"
 
 namespace {
 

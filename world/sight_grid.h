@@ -59,9 +59,6 @@ struct AntLooks {
   bool operator==(const AntLooks&) const = default;
 };
 
-// What each cell of a full ring scan shows, in scan order; a 16-byte copy may run past the last.
-using ScanFlags = std::array<uint8_t, kScanCells + 16>;
-
 // The cells of one position's ring scan by what they show to an ant of a given species, each set
 // holding only the cells that no wall hides: bit i of a set is cell i of the full ring scan.
 struct ScanContents {

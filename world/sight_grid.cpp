@@ -219,7 +219,7 @@ bool SightGrid::SameCellsAs(const SightGrid& rebuilt) const {
   if (wallFree_ != rebuilt.wallFree_) return false;
   for (std::size_t cell = 0; cell < kCells; ++cell) {
     bool ant = (byRow_[cell] & (kShowsSpecies1 | kShowsSpecies2)) != 0;
-    if (ant && looks_[cell] != rebuilt.looks_[cell]) return false;
+    if (ant && seenAnts_[cell] != rebuilt.seenAnts_[cell]) return false;
   }
   return true;
 }

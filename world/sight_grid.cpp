@@ -120,6 +120,8 @@ void SightGrid::CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const {
 
 namespace {
 
+// The widest sort this processor runs, or a cell at a time where the build asks for the sort of
+// other processors (TARVOLIN_PORTABLE_SORT).
 #if defined(__x86_64__) && !defined(TARVOLIN_PORTABLE_SORT)
 template <uint8_t... kFlags>
 FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, bool thirtyTwoAtATime) {

@@ -7,10 +7,10 @@ namespace ants {
 Ant::Ant(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind, uint8_t energy)
     : x(column), y(row), species(kind), female_(sex), energy_(energy) {}
 
-world::AntLooks LooksOf(const Ant& ant) {
+world::SeenAnt LooksOf(const Ant& ant) {
   auto flags = static_cast<uint8_t>(world::SpeciesFlag(ant.species) |
                                     (IsReadyFemale(ant) ? world::kShowsReadyMate : 0));
-  return {flags, EnemyScore(ant), MateScore(ant), ant.energy()};
+  return SeenAs(flags, EnemyScore(ant), MateScore(ant), ant.energy());
 }
 
 void Ant::Show(Grid& grid) const {

@@ -82,7 +82,7 @@ class Ant {
 };
 
 // What other ants make of this one.
-world::AntLooks LooksOf(const Ant& ant);
+world::SeenAnt LooksOf(const Ant& ant);
 
 constexpr uint8_t MinByte(uint8_t a, uint8_t b) {
   return b < a ? b : a;

@@ -6,8 +6,25 @@
 #include <cstdlib>
 
 #include "ants/ant.h"
+#include "world/sight_grid.h"
 
 namespace ants {
+
+// What a seer makes of an ant, kept by the grid as the ant's payload: its scores as an enemy and
+// as a mate, and its energy, which decides how far away a ready mate still counts.
+constexpr world::SeenAnt SeenAs(uint8_t flags, uint8_t enemyScore, uint8_t mateScore,
+                                uint8_t energy) {
+  return {flags, enemyScore, mateScore, energy};
+}
+constexpr uint8_t EnemyScoreOf(const world::SeenAnt& ant) {
+  return ant.payload1;
+}
+constexpr uint8_t MateScoreOf(const world::SeenAnt& ant) {
+  return ant.payload2;
+}
+constexpr uint8_t EnergyOf(const world::SeenAnt& ant) {
+  return ant.payload3;
+}
 
 // How far an age lies from 20, the age at which an ant counts most.
 inline uint8_t Distance20(uint8_t age) {

@@ -66,7 +66,7 @@ tarvolin_tool(dpkg-deb TARVOLIN_DPKG_DEB dpkg "the test of the Debian package is
 find_program(TARVOLIN_CLANGXX clang++)
 if(NOT TARVOLIN_CLANGXX)
   tarvolin_report_missing(clang++ "clang and libclang-rt-14-dev"
-                          "fuzz/run_fuzz.sh cannot build the fuzz target")
+                          "the fuzz preset cannot build the fuzz targets")
 endif()
 
 # A C++ test program beside its sources, its tests registered one by one with CTest; left out

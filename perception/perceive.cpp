@@ -126,8 +126,8 @@ struct Evaluation {
   MarksWritten marks;
   Sighting best = 0;
 
-  const world::AntLooks& Looks(const ScanPlace& place) const {
-    return sight.LooksAt(centre + place.looks);
+  const world::SeenAnt& Looks(const ScanPlace& place) const {
+    return sight.SeenAntAt(centre + place.looks);
   }
   // No branch on whether the sighting is better: that follows no pattern.
   void Consider(uint8_t raw, std::size_t cell) {
@@ -151,7 +151,7 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   // registers and take no conversions.
   unsigned fear = pass.fear;
   std::size_t fearful = fear >= 30 ? 0 : kScanCells;
-  const world::AntLooks* looks = &pass.sight.LooksAt(pass.centre);
+  const world::SeenAnt* seen = &pass.sight.SeenAntAt(pass.centre);
   uint64_t towardEnemies = 0;
   // The best enemy as its score less its ring, raised by kEnemyKeyBias, above its place counted
   // from the end of the scan: the seer's age penalty takes the same off every enemy, so it is
@@ -162,7 +162,7 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
       std::size_t cell = 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
       const ScanPlace& place = kPlaces[cell];
       unsigned corpse = MaskOf((contents.flags[cell] & world::kShowsCorpse) != 0);
-      unsigned enemyScore = looks[place.looks].enemyScore & ~corpse;
+      unsigned enemyScore = ants::EnemyScoreOf(seen[place.looks]) & ~corpse;
       fear = ClampedFear((fear + (enemyScore | (10 & corpse))) & 0xff);
       towardEnemies |= place.toward & ~corpse;
       bestEnemy = std::max(bestEnemy, (enemyScore << 8) + place.enemyKey);
@@ -191,10 +191,10 @@ void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::si
   ScanSet mates;
   if (MayMate(seer)) {
     ForEachCell(contents.readyKin, [&](std::size_t cell) {
-      const world::AntLooks& looks = pass.Looks(kPlaces[cell]);
-      if (looks.energy <= kPlaces[cell].ring) return;
+      const world::SeenAnt& mate = pass.Looks(kPlaces[cell]);
+      if (ants::EnergyOf(mate) <= kPlaces[cell].ring) return;
       Add(mates, cell);
-      pass.Consider(looks.mateScore, cell);
+      pass.Consider(ants::MateScoreOf(mate), cell);
     });
   }
   constexpr ScanSet kNear = world::Rings(1, 2);

@@ -23,7 +23,8 @@ class GridObserver {
 };
 
 // `Occupant` is what stands on an ant cell; the grid only keeps a reference to it, and asks
-// `LooksOf(occupant)` what others see of it. Whatever changes that must be shown by ShowAnt.
+// `LooksOf(occupant)` what others see of it, a SeenAnt. Whatever changes that must be shown by
+// ShowAnt.
 template <typename Occupant>
 class Grid {
  public:
@@ -54,7 +55,7 @@ class Grid {
     Occupant* moving = AntAt(sourceColumn, sourceRow);
     bool wallsChange = Code(sourceColumn, sourceRow) == kWall ||
                        Code(destinationColumn, destinationRow) == kWall || code == kWall;
-    AntLooks looks = sight_->Looks(sourceColumn, sourceRow);
+    SeenAnt seen = sight_->SeenAntAt(sourceColumn, sourceRow);
     CellOf(codes_, sourceColumn, sourceRow) = kEmpty;
     ants_[Index(sourceColumn)][Index(sourceRow)] = nullptr;
     sight_->SetFlags(sourceColumn, sourceRow, 0);
@@ -65,7 +66,7 @@ class Grid {
     // A moving ant takes its looks along, unchanged by the move.
     bool antShown = code == kAnt && !inPlace && moving != nullptr;
     if (antShown) {
-      sight_->ShowLooks(destinationColumn, destinationRow, looks);
+      sight_->ShowAnt(destinationColumn, destinationRow, seen);
     } else {
       sight_->SetFlags(destinationColumn, destinationRow, CodeFlags(code));
     }
@@ -83,9 +84,7 @@ class Grid {
   }
 
   // The ant on (column, row) has changed in what others see of it.
-  void ShowAnt(int column, int row) {
-    sight_->ShowLooks(column, row, LooksOf(*AntAt(column, row)));
-  }
+  void ShowAnt(int column, int row) { sight_->ShowAnt(column, row, LooksOf(*AntAt(column, row))); }
 
   // What ants would see of the grid if it were worked out afresh from the cells and the ants.
   std::unique_ptr<SightGrid> RebuiltSight() const {
@@ -94,7 +93,7 @@ class Grid {
       for (int row = 1; row <= kRows; ++row) {
         const Occupant* ant = AntAt(column, row);
         if (ant == nullptr || Code(column, row) != kAnt) continue;
-        rebuilt->ShowLooks(column, row, LooksOf(*ant));
+        rebuilt->ShowAnt(column, row, LooksOf(*ant));
       }
     }
     return rebuilt;

@@ -24,10 +24,10 @@ class Recorder final : public GridObserver {
 };
 
 struct Token {
-  AntLooks looks;
+  SeenAnt looks;
 };
 
-AntLooks LooksOf(const Token& token) {
+SeenAnt LooksOf(const Token& token) {
   return token.looks;
 }
 

@@ -1,20 +1,11 @@
 #include "world/sight_grid.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-// The C library's header is written in C: its _Bool is C++'s bool, which g++ takes as an
-// extension and clang does not.
-#define _Bool bool
-#include <sys/platform/x86.h>
-#undef _Bool
-#endif
 
 #include "console/memory.h"
 #include "world/byte_words.h"
+#include "world/flag_planes.h"
 #include "world/window_tables.h"
 
 namespace world {
@@ -129,75 +120,23 @@ void SightGrid::CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const {
 
 namespace {
 
-// The cells of a scan by what they show: for each flag asked for, the set of the cells showing it.
-// A flag's bit is shifted to the top of its byte and the tops of sixteen or thirty-two bytes are
-// taken at once; no cell is taken alone, since what the cells show follows no pattern that a
-// processor could predict.
-template <std::size_t kCount>
-using FlagPlanes = std::array<ScanSet, kCount>;
-
-constexpr int BitOf(uint8_t flag) {
-  return std::countr_zero(flag);
-}
-
+// The widest sort this processor runs, or a cell at a time where the build asks for the sort of
+// other processors (TARVOLIN_PORTABLE_SORT).
 #if defined(__x86_64__) && !defined(TARVOLIN_PORTABLE_SORT)
-// Every x86-64 processor sorts sixteen cells at a time; those with AVX2 thirty-two.
-template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(const ScanFlags& flags) {
-  static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
-  FlagPlanes<sizeof...(kFlags)> planes;
-#pragma GCC unroll 14
-  for (std::size_t first = 0; first < kScanCells; first += 16) {
-    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
-    std::size_t plane = 0;
-    ((planes[plane++].words[first / 64] |=
-      uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(cells, 7 - BitOf(kFlags))))}
-      << (first % 64)),
-     ...);
-  }
-  return planes;
-}
-
-template <uint8_t... kFlags>
-__attribute__((target("avx2"))) FlagPlanes<sizeof...(kFlags)> PlanesThirtyTwoAtATime(
-    const ScanFlags& flags) {
-  static_assert(kScanCells % 32 == 0);
-  FlagPlanes<sizeof...(kFlags)> planes;
-#pragma GCC unroll 7
-  for (std::size_t first = 0; first < kScanCells; first += 32) {
-    __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&flags[first]));
-    std::size_t plane = 0;
-    ((planes[plane++].words[first / 64] |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(
-                                               _mm256_slli_epi16(cells, 7 - BitOf(kFlags))))}
-                                           << (first % 64)),
-     ...);
-  }
-  return planes;
-}
-
 template <uint8_t... kFlags>
 FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, bool thirtyTwoAtATime) {
   return thirtyTwoAtATime ? PlanesThirtyTwoAtATime<kFlags...>(flags)
                           : PlanesSixteenAtATime<kFlags...>(flags);
 }
 
-// The C library read the processor's features before the program started. Asking the processor
-// itself, as the compiler's own choice between versions does, takes several microseconds a
-// question under a hypervisor, and it asks dozens: a third of a run's start.
 bool SortsThirtyTwoAtATime() {
-  return CPU_FEATURE_ACTIVE(AVX2);
+  return tarvolin_runs_avx2();
 }
 #else
 template <uint8_t... kFlags>
 FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags,
                                      [[maybe_unused]] bool thirtyTwoAtATime) {
-  FlagPlanes<sizeof...(kFlags)> planes;
-  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
-    std::size_t plane = 0;
-    ((planes[plane++].words[cell / 64] |= uint64_t{(flags[cell] & kFlags) != 0} << (cell % 64)),
-     ...);
-  }
-  return planes;
+  return PlanesOneAtATime<kFlags...>(flags);
 }
 
 bool SortsThirtyTwoAtATime() {
@@ -282,7 +221,7 @@ bool SightGrid::SameCellsAs(const SightGrid& rebuilt) const {
   if (wallFree_ != rebuilt.wallFree_) return false;
   for (std::size_t cell = 0; cell < kCells; ++cell) {
     bool ant = (byRow_[cell] & (kShowsSpecies1 | kShowsSpecies2)) != 0;
-    if (ant && looks_[cell] != rebuilt.looks_[cell]) return false;
+    if (ant && seenAnts_[cell] != rebuilt.seenAnts_[cell]) return false;
   }
   return true;
 }

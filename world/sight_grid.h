@@ -1,7 +1,7 @@
 // What ants see of the grid, kept up to date beside it: a flag byte per cell saying what the cell
-// shows, what an onlooker makes of the ant on it, and, per position, the cells no wall hides.
-// The Grid is its only writer. A perception reads its ring scan from here in 28 short copies
-// instead of cell by cell.
+// shows, the payload of the ant on it (what onlookers make of it), and, per position, the cells no
+// wall hides. The Grid is its only writer. A perception reads its ring scan from here in 28 short
+// copies instead of cell by cell.
 #pragma once
 
 #include <array>
@@ -32,7 +32,7 @@ constexpr uint8_t SpeciesFlag(uint8_t species) {
   return species == 1 ? kShowsSpecies1 : (species == 2 ? kShowsSpecies2 : 0);
 }
 
-// What a cell's code alone shows; an ant cell shows what its ant looks like (AntLooks).
+// What a cell's code alone shows; an ant cell shows what its ant looks like (SeenAnt).
 constexpr uint8_t CodeFlags(CellCode code) {
   switch (code) {
     case kWall:
@@ -48,19 +48,19 @@ constexpr uint8_t CodeFlags(CellCode code) {
   }
 }
 
-// What onlookers make of an ant: its flags (species, ready mate), its worth as an enemy and as a
-// mate, and its energy, which decides how far away a ready mate still counts.
-struct AntLooks {
+// What others see of an ant: the flags its cell shows (species, ready mate), then a payload of
+// three bytes that whoever owns the ants fills in with what those who see an ant make of it, kept
+// per ant cell so that a scan finds it without visiting the ant. The grid moves the payload along
+// with its ant and never reads it. The bytes are fields of their own, not an array, so that a
+// SeenAnt stays one word to the compiler.
+struct SeenAnt {
   uint8_t flags = 0;
-  uint8_t enemyScore = 0;
-  uint8_t mateScore = 0;
-  uint8_t energy = 0;
+  uint8_t payload1 = 0;
+  uint8_t payload2 = 0;
+  uint8_t payload3 = 0;
 
-  bool operator==(const AntLooks&) const = default;
+  bool operator==(const SeenAnt&) const = default;
 };
-
-// What each cell of a full ring scan shows, in scan order; a 16-byte copy may run past the last.
-using ScanFlags = std::array<uint8_t, kScanCells + 16>;
 
 // The cells of one position's ring scan by what they show to an ant of a given species, each set
 // holding only the cells that no wall hides: bit i of a set is cell i of the full ring scan.
@@ -91,16 +91,16 @@ class SightGrid {
 
   // (column, row) is a cell of the grid or of the margin.
   uint8_t Flags(int column, int row) const { return byRow_[Cell(column, row)]; }
-  const AntLooks& Looks(int column, int row) const { return looks_[Cell(column, row)]; }
+  // What others see of the ant on (column, row), an ant cell.
+  const SeenAnt& SeenAntAt(int column, int row) const { return seenAnts_[Cell(column, row)]; }
   void SetFlags(int column, int row, uint8_t flags) {
     byRow_[Cell(column, row)] = flags;
     byColumn_[ColumnIndex(column, row)] = flags;
   }
-  void SetLooks(int column, int row, const AntLooks& looks) { looks_[Cell(column, row)] = looks; }
   // An ant cell shows what its ant looks like, and blocks entry.
-  void ShowLooks(int column, int row, const AntLooks& looks) {
-    SetLooks(column, row, looks);
-    SetFlags(column, row, looks.flags | kBlocksEntry);
+  void ShowAnt(int column, int row, const SeenAnt& ant) {
+    seenAnts_[Cell(column, row)] = ant;
+    SetFlags(column, row, ant.flags | kBlocksEntry);
   }
   // After a wall comes or goes: every position's seen cells are worked out anew.
   void WallsChanged();
@@ -112,10 +112,10 @@ class SightGrid {
   // What the ring scan around (x, y) shows to an ant of `species`; its ready kin only when
   // `matesWanted`.
   ScanContents ContentsSeenFrom(int x, int y, uint8_t species, bool matesWanted) const;
-  // The looks of the cell at `index` in the row-major layout: RowIndex of a cell, or that of a
-  // position plus ScanRowOffset of a cell of its ring scan.
-  const AntLooks& LooksAt(std::ptrdiff_t index) const {
-    return looks_[static_cast<std::size_t>(index)];
+  // What others see of the ant on the cell at `index` in the row-major layout: RowIndex of a
+  // cell, or that of a position plus ScanRowOffset of a cell of its ring scan.
+  const SeenAnt& SeenAntAt(std::ptrdiff_t index) const {
+    return seenAnts_[static_cast<std::size_t>(index)];
   }
   // The flags of the cell at `index` in the row-major layout, a cell of the margin included.
   uint8_t FlagsAt(std::ptrdiff_t index) const { return byRow_[static_cast<std::size_t>(index)]; }
@@ -129,7 +129,7 @@ class SightGrid {
   }
 
   // Whether a rebuilt view (from the same cells and ants) says the same as this one. The first
-  // compares the flags, the looks of every ant and which positions have no wall in sight; the
+  // compares the flags, what others see of every ant and which positions have no wall in sight; the
   // second every position's seen cells that either has worked out.
   bool SameCellsAs(const SightGrid& rebuilt) const;
   bool SameSeenCellsAs(const SightGrid& rebuilt) const;
@@ -172,7 +172,7 @@ class SightGrid {
   FlagCells byColumn_{};
   // By Position: no wall lies in the window around it.
   std::array<bool, kPositions> wallFree_{};
-  std::array<AntLooks, kCells> looks_{};
+  std::array<SeenAnt, kCells> seenAnts_{};
   // The seen cells worked out so far, a page of sets at a time in the order they were worked
   // out, so that a run touches only as much memory as the positions its ants stood on. By
   // Position: the set's place plus 1, or 0 for a position not worked out yet.

@@ -12,10 +12,10 @@ namespace world {
 namespace {
 
 struct Token {
-  AntLooks looks;
+  SeenAnt looks;
 };
 
-AntLooks LooksOf(const Token& token) {
+SeenAnt LooksOf(const Token& token) {
   return token.looks;
 }
 
@@ -28,7 +28,7 @@ std::size_t ScanPlace(int dx, int dy) {
   return kScanCells;
 }
 
-constexpr AntLooks kRedAnt{kShowsSpecies1 | kShowsReadyMate, 31, 40, 22};
+constexpr SeenAnt kRedAnt{kShowsSpecies1 | kShowsReadyMate, 31, 40, 22};
 
 TEST(SightGrid, AMovingAntTakesItsLooksAlongAndLeavesNothingBehind) {
   Grid<Token> grid;
@@ -38,7 +38,7 @@ TEST(SightGrid, AMovingAntTakesItsLooksAlongAndLeavesNothingBehind) {
   const SightGrid& sight = grid.Sight();
   EXPECT_EQ(sight.Flags(10, 10), 0);
   EXPECT_EQ(sight.Flags(12, 11), kRedAnt.flags | kBlocksEntry);
-  EXPECT_EQ(sight.Looks(12, 11), kRedAnt);
+  EXPECT_EQ(sight.SeenAntAt(12, 11), kRedAnt);
   ScanContents blue = sight.ContentsSeenFrom(10, 10, 2, true);
   EXPECT_TRUE(Contains(blue.fearsome, ScanPlace(2, 1)));
   EXPECT_FALSE(Contains(blue.kin, ScanPlace(2, 1)));
@@ -56,7 +56,7 @@ TEST(SightGrid, AnAntShownAfterAChangeLooksAsItNowIs) {
   ant.looks = {kShowsSpecies1, 3, 4, 5};
   EXPECT_FALSE(grid.Sight().SameCellsAs(*grid.RebuiltSight()));
   grid.ShowAnt(20, 20);
-  EXPECT_EQ(grid.Sight().Looks(20, 20), ant.looks);
+  EXPECT_EQ(grid.Sight().SeenAntAt(20, 20), ant.looks);
   EXPECT_EQ(grid.Sight().Flags(20, 20), kShowsSpecies1 | kBlocksEntry);
   EXPECT_TRUE(grid.Sight().SameCellsAs(*grid.RebuiltSight()));
 }

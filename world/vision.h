@@ -149,6 +149,9 @@ constexpr std::size_t FirstCell(const ScanSet& set) {
   return kScanCells;
 }
 
+// What each cell of a full ring scan shows, in scan order; a 16-byte copy may run past the last.
+using ScanFlags = std::array<uint8_t, kScanCells + 16>;
+
 // Calls visit(cell) for each cell of the set, in scan order.
 template <typename Visit>
 void ForEachCell(const ScanSet& set, Visit visit) {

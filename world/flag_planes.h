@@ -1,0 +1,83 @@
+// A scan's flags sorted into planes: for each flag asked for, the set of the cells showing it.
+// What the cells show follows no pattern that a processor could predict, so the wide sorts take
+// no cell alone: a flag's bit is shifted to the top of its byte and the tops of sixteen or
+// thirty-two bytes are taken at once. Every x86-64 processor sorts sixteen at a time, those with
+// AVX2 thirty-two; other processors take a cell at a time, the sort the wide ones must agree with.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "world/vision.h"
+
+#if defined(__x86_64__)
+// Whether this processor runs AVX2, as the C library found before the program started. Asking
+// the processor itself, as the compiler's own choice between versions does, takes several
+// microseconds a question under a hypervisor, and it asks dozens: a third of a run's start. The
+// C library's header is written in C, and is read in C (processor.c).
+extern "C" bool tarvolin_runs_avx2(void);
+#endif
+
+namespace world {
+
+template <std::size_t kCount>
+using FlagPlanes = std::array<ScanSet, kCount>;
+
+constexpr int BitOf(uint8_t flag) {
+  return std::countr_zero(flag);
+}
+
+template <uint8_t... kFlags>
+FlagPlanes<sizeof...(kFlags)> PlanesOneAtATime(const ScanFlags& flags) {
+  FlagPlanes<sizeof...(kFlags)> planes;
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    std::size_t plane = 0;
+    ((planes[plane++].words[cell / 64] |= uint64_t{(flags[cell] & kFlags) != 0} << (cell % 64)),
+     ...);
+  }
+  return planes;
+}
+
+#if defined(__x86_64__)
+template <uint8_t... kFlags>
+FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(const ScanFlags& flags) {
+  static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
+  FlagPlanes<sizeof...(kFlags)> planes;
+#pragma GCC unroll 14
+  for (std::size_t first = 0; first < kScanCells; first += 16) {
+    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
+    std::size_t plane = 0;
+    ((planes[plane++].words[first / 64] |=
+      uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(cells, 7 - BitOf(kFlags))))}
+      << (first % 64)),
+     ...);
+  }
+  return planes;
+}
+
+template <uint8_t... kFlags>
+__attribute__((target("avx2"))) FlagPlanes<sizeof...(kFlags)> PlanesThirtyTwoAtATime(
+    const ScanFlags& flags) {
+  static_assert(kScanCells % 32 == 0);
+  FlagPlanes<sizeof...(kFlags)> planes;
+#pragma GCC unroll 7
+  for (std::size_t first = 0; first < kScanCells; first += 32) {
+    __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&flags[first]));
+    std::size_t plane = 0;
+    ((planes[plane++].words[first / 64] |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(
+                                               _mm256_slli_epi16(cells, 7 - BitOf(kFlags))))}
+                                           << (first % 64)),
+     ...);
+  }
+  return planes;
+}
+
+#endif
+
+}  // namespace world

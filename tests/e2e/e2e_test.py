@@ -496,13 +496,13 @@ def check_life_in_log(log):
 
 
 def test_watch(program, scratch):
-    """A crowded map at the default pace for a minute: ants move, eat, breed, fight and leave
-    corpses, the screen only ever shows the five cells, and at the end it shows the ants of the
-    log's last turn."""
-    seed, watch_seconds, every = 24, 60, 2.0
+    """A crowded map at a quick pace for some fifty turns: ants move, eat, breed, fight
+    and leave corpses, the screen only ever shows the five cells, and at the end it shows the
+    ants of the log's last turn."""
+    seed, delay, watch_seconds, every = 24, 0.1, 6, 0.25
     run = Run(program, scratch, "watch")
     with run.session:
-        run.start("--seed %d" % seed, map_name="crowded")
+        run.start("--seed %d --delay %d" % (seed, delay * 1000), map_name="crowded")
         run.wait_for_title()
         run.session.keys("Enter")
         started = time.monotonic()
@@ -521,8 +521,8 @@ def test_watch(program, scratch):
         run.session.keys("q")
         run.wait_for_listing_start()
         log = run.log()
-        # The default pause of 750 ms sets the pace.
-        check(watch_seconds <= turns_in(log) <= watched / 0.75 + 2,
+        # The pause sets the pace: no turn comes sooner.
+        check(30 <= turns_in(log) <= watched / delay + 2,
               "%d turns in %.0f s" % (turns_in(log), watched))
         reference_log, reference_listing = headless_reference(
             program, scratch, "crowded", seed, turns_in(log))
@@ -536,9 +536,9 @@ def test_watch(program, scratch):
     first = captures[0]
     for glyph, what in (("x", "new corpses"), ("@", "new food")):
         check(any(cells_showing(screen, glyph) - cells_showing(first, glyph)
-                  for screen in captures), "no %s on the screen in a minute" % what)
+                  for screen in captures), "no %s on the screen while watched" % what)
     check(any(cells_showing(first, "@") - cells_showing(screen, "@") for screen in captures),
-          "no food went in a minute")
+          "no food went while watched")
     moves = sum(1 for earlier, later in zip(captures, captures[1:])
                 if ants_on_screen(earlier) != ants_on_screen(later))
     check(moves >= len(captures) // 2, "ants moved in only %d of %d captures" % (
@@ -546,7 +546,29 @@ def test_watch(program, scratch):
     check_life_in_log(log)
 
 
+def test_pace(program, scratch):
+    """Without --delay a turn follows the last after 750 ms, and the program keeps that pace."""
+    run = Run(program, scratch, "pace")
+    with run.session:
+        run.start("--seed 24", map_name="crowded")
+        run.wait_for_title()
+        run.session.keys("Enter")
+        wait_for_change(run.session)
+        started = time.monotonic()
+        time.sleep(6)
+        run.session.keys("k")
+        watched = time.monotonic() - started
+        run.wait_for_prompt()
+        run.session.keys("q")
+        run.wait_for_listing_start()
+        turns = turns_in(run.log())
+        check(watched / 0.75 - 1 <= turns <= watched / 0.75 + 2,
+              "%d turns in %.1f s at the pace of 750 ms" % (turns, watched))
+        run.finish()
+
+
 CASES = {
+    "pace": test_pace,
     "journey": test_journey,
     "break": test_break,
     "small_terminal": test_small_terminal,

@@ -222,8 +222,8 @@ def test_wide(program, stats, scratch):
     wide = PanelRun(program, scratch, "wide")
     narrow = PanelRun(program, scratch, "narrow")
     with wide.session, narrow.session:
-        wide.start("--seed %d --delay 400" % SEED, "crowded", columns=WIDE)
-        narrow.start("--seed %d --delay 400" % SEED, "crowded")
+        wide.start("--seed %d --delay 200" % SEED, "crowded", columns=WIDE)
+        narrow.start("--seed %d --delay 200" % SEED, "crowded")
         for run in (wide, narrow):
             run.wait_for_title()
         wide.session.keys("Enter")

@@ -9,6 +9,7 @@ first differing turn and line of both logs and the run ends with exit code 1.
 """
 
 import argparse
+import concurrent.futures
 import os
 import random
 import shutil
@@ -290,29 +291,40 @@ def main():
     for text in failed:
         print("FAIL model:", text)
     started = time.monotonic()
-    for case in CASES:
-        if args.only and args.only not in case.name:
-            continue
-        case_started = time.monotonic()
-        with tempfile.TemporaryDirectory(prefix="tarvolin-reference-") as folder:
-            try:
-                failures, program_time = check_case(program, case, folder)
-            except (RuntimeError, subprocess.TimeoutExpired) as error:
-                failures, program_time = [str(error)], 0.0
-            if args.keep:
-                shutil.copytree(folder, os.path.join(args.keep, case.name.replace(" ", "_")),
-                                dirs_exist_ok=True)
-        took = time.monotonic() - case_started
-        status = "FAIL" if failures else "ok  "
-        print("%s %s (seed %d, %d turns%s): %.1f s, program %.2f s" % (
-            status, case.name, case.seed, case.turns,
-            ", map " + case.map_file if case.map_file else "", took, program_time))
-        for text in failures:
-            print("     " + text.replace("\n", "\n     "))
-        if failures:
-            failed.append(case.name)
+    cases = [case for case in CASES if not args.only or args.only in case.name]
+    # The cases are independent, each in a folder of its own: the model, the slow side, runs on
+    # every processor.
+    with concurrent.futures.ProcessPoolExecutor() as pool:
+        outcomes = pool.map(run_case, [(program, case, args.keep) for case in cases])
+        for case, (failures, program_time, took) in zip(cases, outcomes):
+            report(case, failures, program_time, took)
+            if failures:
+                failed.append(case.name)
     print("%d case(s) failed; %.1f s in all" % (len(failed), time.monotonic() - started))
     return 1 if failed else 0
+
+
+def run_case(work):
+    program, case, keep = work
+    case_started = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="tarvolin-reference-") as folder:
+        try:
+            failures, program_time = check_case(program, case, folder)
+        except (RuntimeError, subprocess.TimeoutExpired) as error:
+            failures, program_time = [str(error)], 0.0
+        if keep:
+            shutil.copytree(folder, os.path.join(keep, case.name.replace(" ", "_")),
+                            dirs_exist_ok=True)
+    return failures, program_time, time.monotonic() - case_started
+
+
+def report(case, failures, program_time, took):
+    status = "FAIL" if failures else "ok  "
+    print("%s %s (seed %d, %d turns%s): %.1f s, program %.2f s" % (
+        status, case.name, case.seed, case.turns,
+        ", map " + case.map_file if case.map_file else "", took, program_time))
+    for text in failures:
+        print("     " + text.replace("\n", "\n     "))
 
 
 if __name__ == "__main__":

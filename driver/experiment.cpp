@@ -20,8 +20,8 @@
 #include "console/text_file.h"
 #include "driver/experiment_report.h"
 #include "driver/run_summary.h"
-#include "run/listing.h"
-#include "run/simulation.h"
+#include "simulation/listing.h"
+#include "simulation/simulation.h"
 #include "world/map.h"
 
 namespace driver {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ants/rules.h"
-#include "run/stop_when.h"
+#include "simulation/stop_when.h"
 
 namespace driver {
 

@@ -11,8 +11,8 @@
 #include "console/run_time_error.h"
 #include "console/screen.h"
 #include "driver/experiment.h"
-#include "run/listing.h"
-#include "run/simulation.h"
+#include "simulation/listing.h"
+#include "simulation/simulation.h"
 #include "watch/inspect.h"
 #include "watch/screen_painter.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "driver/options.h"
-#include "run/simulation.h"
+#include "simulation/simulation.h"
 #include "watch/status_panel.h"
 
 namespace driver {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/simulation.h"
+#include "simulation/simulation.h"
 
 namespace driver {
 

@@ -16,9 +16,9 @@ LAYERS = {
     "world": {"console", "world"},
     "ants": {"console", "world", "ants"},
     "perception": {"console", "world", "ants", "perception"},
-    "run": {"console", "world", "ants", "perception", "run"},
-    "watch": {"console", "world", "ants", "perception", "run", "watch"},
-    "driver": {"console", "world", "ants", "perception", "run", "watch", "driver"},
+    "simulation": {"console", "world", "ants", "perception", "simulation"},
+    "watch": {"console", "world", "ants", "perception", "simulation", "watch"},
+    "driver": {"console", "world", "ants", "perception", "simulation", "watch", "driver"},
     "stats": {"stats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/', re.M)

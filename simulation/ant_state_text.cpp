@@ -1,8 +1,8 @@
-#include "run/ant_state_text.h"
+#include "simulation/ant_state_text.h"
 
 #include <cstdint>
 
-#include "run/text_pieces.h"
+#include "simulation/text_pieces.h"
 #include "world/byte_words.h"
 
 namespace driver {

@@ -1,9 +1,9 @@
-#include "run/turn_log.h"
+#include "simulation/turn_log.h"
 
 #include <string_view>
 
-#include "run/ant_state_text.h"
-#include "run/text_pieces.h"
+#include "simulation/ant_state_text.h"
+#include "simulation/text_pieces.h"
 
 namespace driver {
 namespace {

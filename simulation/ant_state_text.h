@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ants/ant.h"
-#include "run/text_pieces.h"
+#include "simulation/text_pieces.h"
 
 namespace driver {
 

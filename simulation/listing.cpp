@@ -1,6 +1,6 @@
-#include "run/listing.h"
+#include "simulation/listing.h"
 
-#include "run/text_pieces.h"
+#include "simulation/text_pieces.h"
 
 namespace driver {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/listing.h"
+#include "simulation/listing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "run/turn_log.h"
+#include "simulation/turn_log.h"
 
 #include <gtest/gtest.h>
 
-#include "run/ant_state_text.h"
+#include "simulation/ant_state_text.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_world.h"
 

@@ -1,4 +1,4 @@
-#include "run/simulation.h"
+#include "simulation/simulation.h"
 
 #include "perception/perception.h"
 #include "world/map_file.h"

@@ -63,6 +63,9 @@ tarvolin_tool(man TARVOLIN_MAN man-db "the test that renders the manual pages is
 find_program(TARVOLIN_DPKG_DEB dpkg-deb)
 tarvolin_tool(dpkg-deb TARVOLIN_DPKG_DEB dpkg "the test of the Debian package is skipped")
 
+find_program(TARVOLIN_LINTIAN lintian)
+tarvolin_tool(lintian TARVOLIN_LINTIAN lintian "the test of Debian's checks of the package is skipped")
+
 find_program(TARVOLIN_CLANGXX clang++)
 if(NOT TARVOLIN_CLANGXX)
   tarvolin_report_missing(clang++ "clang and libclang-rt-14-dev"

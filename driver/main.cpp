@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return Refuse(parsed.error);
   const driver::CommandLine& commandLine = parsed.commandLine;
   if (commandLine.showHelp) {
-    std::fputs(driver::HelpText().c_str(), stdout);
+    driver::PrintToStandardOutput(driver::HelpText());
     return 0;
   }
   if (commandLine.showVersion) {
-    std::fputs(driver::VersionText().c_str(), stdout);
+    driver::PrintToStandardOutput(driver::VersionText());
     return 0;
   }
   std::string problem =

@@ -46,10 +46,7 @@ void ShowListing(const ants::Population& population) {
 
 // A headless run has no screen; its listing goes to standard output instead.
 void PrintListing(const ants::Population& population) {
-  std::string text = ListingText(population);
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    console::RunTimeError(console::kWriteError, "standard output", errno);
-  }
+  PrintToStandardOutput(ListingText(population));
 }
 
 // "tarvolin: 120 turns, 4 red and 7 blue ants survive": what a person watching wants to keep
@@ -97,6 +94,12 @@ std::string OutcomeLine(const Simulation& simulation) {
 }
 
 }  // namespace
+
+void PrintToStandardOutput(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    console::RunTimeError(console::kWriteError, "standard output", errno);
+  }
+}
 
 void MainLoop(Simulation& simulation, StatusDisplay* status) {
   while (!simulation.Finished()) {

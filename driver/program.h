@@ -2,6 +2,8 @@
 // the survivors listing.
 #pragma once
 
+#include <string_view>
+
 #include "driver/options.h"
 #include "driver/simulation.h"
 #include "driver/status_panel.h"
@@ -12,6 +14,11 @@ namespace driver {
 // 'q' ends it. Without a terminal no key ever waits. `status`, if any, shows the run paused while
 // inspect mode lasts.
 void MainLoop(Simulation& simulation, StatusDisplay* status = nullptr);
+
+// Writes `text` to standard output. A write that fails (a full disk, an I/O error) is the
+// run-time error 101 on "standard output", so that lost output never passes for done; a closed
+// pipe ends the program by SIGPIPE, quietly, as it ends any filter.
+void PrintToStandardOutput(std::string_view text);
 
 // Runs the program as the command line asks for, and ends the process.
 [[noreturn]] void RunProgram(const CommandLine& commandLine);

@@ -185,5 +185,8 @@ cannot be written; 2 bad command line or chart file refused.
 }
 
 std::string_view VersionText() {
-  return "tarvolin-stats " TARVOLIN_VERSION "\n";
+  return "tarvolin-stats " TARVOLIN_VERSION
+         "\n"
+         "Copyright (c) 2026 The Tarvolin developers\n"
+         "MIT licence: free to use, change and share, with no warranty.\n";
 }

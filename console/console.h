@@ -135,6 +135,11 @@ void ClearPanel();
 inline constexpr std::size_t kLongestTitle = 120;
 void SetWindowTitle(std::string_view title);
 
+// False when the user asked for no colour (NO_COLOR set and not empty) and the terminal back end
+// shows the screen: no colour then reaches the terminal, and what colour tells apart must be told
+// apart some other way. True headless, where nothing is shown.
+bool ColoursShown();
+
 // The seed of the run. When the program ends, after the terminal is given back, the seed goes to
 // standard error as "tarvolin: seed N" (not when no seed was ever announced).
 void AnnounceSeed(uint32_t seed);

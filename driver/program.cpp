@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "driver/cell_picture.h"
 #include "driver/experiment.h"
 #include "driver/inspect.h"
 #include "driver/listing.h"
@@ -22,6 +23,12 @@ uint32_t ClockSeed() {
   return static_cast<uint32_t>(bits ^ (bits >> 32));
 }
 
+// Without colour the title names the glyph of each species.
+std::string SpeciesLegend() {
+  return std::string("Ants: ") + kSpeciesGlyph[1] + " species 1 (red), " + kSpeciesGlyph[2] +
+         " species 2 (blue)";
+}
+
 void ShowTitle() {
   console::ClearScreen();
   console::PlaceCursor(28, 20);
@@ -29,6 +36,10 @@ void ShowTitle() {
   for (const ScreenLine& line : TitleScreenHelp()) {
     console::PlaceCursor(line.column, line.row);
     console::WriteText(line.text);
+  }
+  if (!console::ColoursShown()) {
+    console::PlaceCursor(15, 33);
+    console::WriteText(SpeciesLegend());
   }
   // Enter is echoed right after the title, as before the help was shown.
   console::PlaceCursor(36, 20);

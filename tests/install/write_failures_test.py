@@ -9,11 +9,13 @@ having printed something), so that one added later is held to the same rule.
 Usage: write_failures_test.py TARVOLIN TARVOLIN_STATS
 """
 import os
-import re
 import signal
 import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True
+from install_test import options_of  # noqa: E402
 
 DISK_FULL = "No space left on device"
 
@@ -21,15 +23,6 @@ DISK_FULL = "No space left on device"
 def fail(message):
     print("FAIL: " + message)
     sys.exit(1)
-
-
-def options_of(help_text):
-    options = []
-    for line in help_text.splitlines():
-        listed = re.match(r"  (-{1,2}[A-Za-z][\w-]*(?:, -{1,2}[A-Za-z][\w-]*)*)", line)
-        if listed:
-            options += listed.group(1).split(", ")
-    return options
 
 
 def run(command, folder, stdout):

@@ -60,8 +60,10 @@ void PrintListing(const ants::Population& population) {
   PrintToStandardOutput(ListingText(population));
 }
 
-// "tarvolin: 120 turns, 4 red and 7 blue ants survive": what a person watching wants to keep
-// of the run once its screen is gone.
+// "tarvolin: 120 turns, 4 red and 7 blue ants survive with energy above 0": what a person
+// watching wants to keep of the run once its screen is gone. The listing also shows the ants
+// that died in the last turn, which stay listed until a next turn's walk, so the line says
+// which ants it counts.
 std::string OutcomeLine(const Simulation& simulation) {
   uint32_t survivors[3] = {0, 0, 0};
   simulation.World().population.ForEach([&](const ants::Ant& ant) {
@@ -69,7 +71,7 @@ std::string OutcomeLine(const Simulation& simulation) {
   });
   return "tarvolin: " + std::to_string(simulation.TurnsRun()) + " turns, " +
          std::to_string(survivors[1]) + " red and " + std::to_string(survivors[2]) +
-         " blue ants survive";
+         " blue ants survive with energy above 0";
 }
 
 [[noreturn]] void RunInteractive(Simulation& simulation, const CommandLine& commandLine) {

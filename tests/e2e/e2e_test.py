@@ -369,7 +369,7 @@ def test_journey(program, scratch):
         # What the run came to stays on the terminal beside the seed: its turns, and the
         # living ants of the listing by species.
         living = [line for line in reference_listing if not line.endswith("energie: 0")]
-        outcome = "tarvolin: %d turns, %d red and %d blue ants survive" % (
+        outcome = "tarvolin: %d turns, %d red and %d blue ants survive with energy above 0" % (
             turns_in(log), sum(" 1 " in line[:9] for line in living),
             sum(" 2 " in line[:9] for line in living))
         check(outcome in after,

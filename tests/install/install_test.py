@@ -3,6 +3,7 @@
 
 Cases:
   install          installs into PREFIX (emptied first) and checks every file it puts there
+  install_unbuilt  installing before the programs are built copies nothing and says what to build
   man_pages        man renders both pages without a warning, with every option of --help
   completions      bash completes both programs' options and values from their completions
   readme_examples  the README's sh examples, run as written with only PREFIX/bin added to PATH
@@ -83,6 +84,22 @@ def test_install(arguments):
     for program in PROGRAMS:
         check(os.access(os.path.join(arguments.prefix, "bin", program), os.X_OK),
               program + " is not executable")
+
+
+def test_install_unbuilt(arguments):
+    """Installing from a build folder whose programs were never built copies nothing, and says
+    what to build."""
+    with tempfile.TemporaryDirectory(prefix="tarvolin-unbuilt-") as folder:
+        build, prefix = os.path.join(folder, "build"), os.path.join(folder, "prefix")
+        configured = run([arguments.cmake, "-S", arguments.source, "-B", build,
+                          "-DCMAKE_BUILD_TYPE=RelWithDebInfo"])
+        check(configured.returncode == 0, "configuring: %s" % configured.stderr.decode())
+        done = run([arguments.cmake, "--install", build, "--prefix", prefix])
+        message = " ".join(done.stderr.decode().split())
+        check(done.returncode != 0 and "is not built, and nothing was installed" in message
+              and "--target tarvolin tarvolin-stats" in message,
+              "cmake --install of an unbuilt folder: exit code %d, %r" % (done.returncode, message))
+        check(not os.path.exists(prefix), "installed %s" % sorted(files_under(prefix)))
 
 
 # Sections every page has, and those of one page only.
@@ -509,6 +526,7 @@ def test_test_packages(arguments):
 
 CASES = {
     "install": test_install,
+    "install_unbuilt": test_install_unbuilt,
     "man_pages": test_man_pages,
     "completions": test_completions,
     "readme_examples": test_readme_examples,

@@ -7,6 +7,7 @@ Usage: analysis_test.py ANALYSIS_MD PROGRAM_FOLDER... --python PYTHON
 import argparse
 import os
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -44,16 +45,26 @@ def main():
             if picture.read(8) != b"\x89PNG\r\n\x1a\n":
                 fail("populations.png is not a PNG picture")
         with open(os.path.join(folder, "summary.csv")) as summary:
-            rows = summary.read().splitlines()[1:]
+            lines = summary.read().splitlines()
+        header, rows = lines[0].split(","), lines[1:]
         counts = {outcome: sum(1 for row in rows if row.split(",")[-1] == outcome)
                   for outcome in ("1", "2", "both", "none")}
         printed = done.stdout.decode().splitlines()
-        if not printed or printed[0].split()[:3] != ["runs", "share", "median"]:
+        if not printed or printed[0].split() != ["runs", "share"]:
             fail("the outcomes table: %r" % printed)
         for outcome, count in counts.items():
             line = [line for line in printed if line.split()[:1] == [outcome]]
             if len(line) != 1 or int(line[0].split()[1]) != count:
                 fail("outcome %s: %d runs in summary.csv, the table says %r" % (outcome, count, line))
+        quartiles = {line.split()[0]: line.split()[1:] for line in printed[7:]}
+        if sorted(quartiles) != ["25%", "50%", "75%", "max", "min"]:
+            fail("the last turns' quartiles: %r" % printed[6:])
+        for species, column in ((1, header.index("last_turn_1")), (2, header.index("last_turn_2"))):
+            last = [float(row.split(",")[column] or row.split(",")[header.index("turns")])
+                    for row in rows]
+            if float(quartiles["50%"][species - 1]) != statistics.median(last):
+                fail("species %d: median last turn %s, summary.csv gives %s"
+                     % (species, quartiles["50%"][species - 1], statistics.median(last)))
         print(done.stdout.decode())
     print("passed")
 

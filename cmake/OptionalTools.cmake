@@ -63,6 +63,19 @@ tarvolin_tool(man TARVOLIN_MAN man-db "the test that renders the manual pages is
 find_program(TARVOLIN_DPKG_DEB dpkg-deb)
 tarvolin_tool(dpkg-deb TARVOLIN_DPKG_DEB dpkg "the test of the Debian package is skipped")
 
+# The analysis example uses Debian's own Python, with its pandas and matplotlib packages.
+set(TARVOLIN_DEBIAN_PYTHON /usr/bin/python3)
+execute_process(COMMAND ${TARVOLIN_DEBIAN_PYTHON} -c "import pandas, matplotlib"
+                RESULT_VARIABLE pandas_missing OUTPUT_QUIET ERROR_QUIET)
+if(NOT pandas_missing)
+  set(TARVOLIN_PANDAS TRUE)
+endif()
+tarvolin_tool(pandas TARVOLIN_PANDAS "python3-pandas and python3-matplotlib"
+              "the test of the pandas example is skipped")
+
+find_program(TARVOLIN_LINTIAN lintian)
+tarvolin_tool(lintian TARVOLIN_LINTIAN lintian "the test of Debian's checks of the package is skipped")
+
 find_program(TARVOLIN_CLANGXX clang++)
 if(NOT TARVOLIN_CLANGXX)
   tarvolin_report_missing(clang++ "clang and libclang-rt-14-dev"

@@ -40,6 +40,7 @@ struct Size {
 };
 
 CharacterSet characterSet = CharacterSet::Utf8;
+bool colours = true;
 ShownScreen shown;
 std::string output;
 std::string pendingInput;
@@ -76,9 +77,16 @@ CharacterSet LocaleCharacterSet() {
   return utf8 ? CharacterSet::Utf8 : CharacterSet::OneByte;
 }
 
+// NO_COLOR set and not empty: the user's word that the terminal is to get no colour.
+bool ColoursWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour == nullptr || *noColour == '\0';
+}
+
 ShownScreen Unknown() {
   ShownScreen fresh;
   fresh.characterSet = characterSet;
+  fresh.colours = colours;
   return fresh;
 }
 
@@ -254,6 +262,7 @@ void Open() {
     exitHookSet = true;
   }
   characterSet = LocaleCharacterSet();
+  colours = ColoursWanted();
   shown = Unknown();
   size = QuerySize();
   // Room for the largest picture, so that the last one, drawn when memory ran out, needs none.
@@ -339,9 +348,18 @@ void ForgetShown() {
 void Reset() {
   terminalOpen = false;
   signals::RestoreDefaults();
+  colours = true;
   shown = ShownScreen{};
   pendingInput.clear();
   size = {kScreenColumns, kScreenRows};
 }
 
 }  // namespace console::terminal
+
+namespace console {
+
+bool ColoursShown() {
+  return terminal::colours;
+}
+
+}  // namespace console

@@ -24,20 +24,19 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return Refuse(parsed.error);
   const driver::CommandLine& commandLine = parsed.commandLine;
   if (commandLine.showHelp) {
-    std::fputs(driver::HelpText().c_str(), stdout);
+    driver::PrintToStandardOutput(driver::HelpText());
     return 0;
   }
   if (commandLine.showVersion) {
-    std::fputs(driver::VersionText().c_str(), stdout);
+    driver::PrintToStandardOutput(driver::VersionText());
     return 0;
   }
   if (commandLine.showRules) {
-    std::fputs(ants::RulesFileText(commandLine.rules).c_str(), stdout);
+    driver::PrintToStandardOutput(ants::RulesFileText(commandLine.rules));
     return 0;
   }
   std::string problem =
       driver::TerminalProblem(commandLine, isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1);
-  if (problem.empty()) problem = driver::TerminalTypeProblem(commandLine, std::getenv("TERM"));
   if (problem.empty()) problem = driver::TerminalTypeProblem(commandLine, std::getenv("TERM"));
   if (!problem.empty()) return Refuse(problem);
   // A run of its own writes the current folder's files; an experiment locks its --out folder.

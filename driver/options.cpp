@@ -317,11 +317,16 @@ std::string HelpText() {
          "At its end every run writes its seed to standard error (\"tarvolin: seed N\"),\n"
          "with a --set for each rule off its default, so that it can be repeated.\n"
          "Exit codes: 0 after quitting, 2 for a bad command line or a missing terminal,\n"
-         "255 after Ctrl-C, the error number after a run-time error (man tarvolin).\n";
+         "75 when another run holds the folder, 255 after Ctrl-C, 128 plus the number of\n"
+         "the signal that ended it (129 hang-up, 130 Ctrl-C headless, 143 SIGTERM), the\n"
+         "error number after a run-time error (man tarvolin).\n";
 }
 
 std::string VersionText() {
-  return std::string("tarvolin ") + TARVOLIN_VERSION + "\n";
+  return std::string("tarvolin ") + TARVOLIN_VERSION +
+         "\n"
+         "Copyright (c) 2026 The Tarvolin developers\n"
+         "MIT licence: free to use, change and share, with no warranty.\n";
 }
 
 namespace {

@@ -54,7 +54,7 @@ def check_conventions(program, folder):
     check(stats(program, folder, "-h").stdout == usage.stdout, "-h is --help")
     version = stats(program, folder, "--version")
     check(version.returncode == 0 and version.stdout.startswith(b"tarvolin-stats ") and
-          version.stdout.count(b"\n") == 1, "--version prints one line")
+          version.stdout.count(b"\n") == 3, "--version prints the version and the licence")
     check(stats(program, folder, "-V").stdout == version.stdout, "-V is --version")
     bad = stats(program, folder, "--bogus", "zazn.txt")
     check(bad.returncode == 2 and bad.stdout == b"" and

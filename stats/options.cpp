@@ -136,7 +136,8 @@ complete turn of each log, the logs one after another:
 
   run                     the log, as named on the command line
   turn                    the turn's number, from 1
-  living_1, living_2      living ants of species 1 (red) and species 2 (blue)
+  living_1, living_2      ants the turn's walk found alive (the turn's records),
+                          of species 1 (red) and species 2 (blue)
   newborn_1, newborn_2    ants in their first turn (marked "NOVOROZENY-")
   ready_females_1, _2     females ready to mate
   pregnant_females_1, _2  pregnant females
@@ -185,5 +186,8 @@ cannot be written; 2 bad command line or chart file refused.
 }
 
 std::string_view VersionText() {
-  return "tarvolin-stats " TARVOLIN_VERSION "\n";
+  return "tarvolin-stats " TARVOLIN_VERSION
+         "\n"
+         "Copyright (c) 2026 The Tarvolin developers\n"
+         "MIT licence: free to use, change and share, with no warranty.\n";
 }

@@ -369,7 +369,7 @@ def test_journey(program, scratch):
         # What the run came to stays on the terminal beside the seed: its turns, and the
         # living ants of the listing by species.
         living = [line for line in reference_listing if not line.endswith("energie: 0")]
-        outcome = "tarvolin: %d turns, %d red and %d blue ants survive" % (
+        outcome = "tarvolin: %d turns, %d red and %d blue ants survive with energy above 0" % (
             turns_in(log), sum(" 1 " in line[:9] for line in living),
             sum(" 2 " in line[:9] for line in living))
         check(outcome in after,
@@ -567,8 +567,84 @@ def test_pace(program, scratch):
         run.finish()
 
 
+# SGR parameters that set a colour: foreground, background, bright, and the extended forms.
+COLOUR_PARAMETERS = set(range(30, 50)) | set(range(90, 98)) | set(range(100, 108))
+SGR = re.compile(rb"\x1b\[([0-9;]*)m")
+NO_COLOUR_LEGEND = (33, "Ants: * species 1 (red), o species 2 (blue)")
+PANEL_HEADINGS = (3, " " * 9 + "red * blue o")
+PANEL_LEGEND = {38: "* red: upper plot", 39: "o blue: lower plot"}
+WIDE = 110
+
+
+def colours_sent(raw):
+    """The SGR parameters among the bytes sent that set a colour."""
+    found = set()
+    for parameters in SGR.findall(raw):
+        found |= {int(number) for number in parameters.split(b";") if number} & COLOUR_PARAMETERS
+    return found
+
+
+def first_turn_shown(program, scratch, name, environment):
+    """(title screen, screen after turn 1, the bytes sent) of a run of the crowded map in a
+    terminal wide enough for the panel, whose second turn waits a minute."""
+    run = Run(program, scratch, name)
+    shutil.copy(os.path.join(MAPS, "crowded.txt"), run.path("mapa.txt"))
+    sent = run.path("sent")
+    with run.session:
+        run.session.start_shell(columns=WIDE, environment=environment)
+        run.session.pipe_output(sent)
+        run.session.type_line("%s --seed 11 --delay 60000" % shlex.quote(program))
+        title = wait_for(lambda: (lambda screen: screen if screen.text(TITLE_ROW).strip() == TITLE
+                                  else None)(run.session.capture()), "the title",
+                         session=run.session)
+        run.session.keys("Enter")
+        run.wait_for_turns(1)
+        time.sleep(1)
+        screen = run.session.capture()
+        check(run.turns() == 1, "a second turn ran during the pause")
+        run.session.keys("C-c")
+        time.sleep(0.5)
+    with open(sent, "rb") as raw:
+        return title, screen, raw.read()
+
+
+def test_no_colour(program, scratch):
+    """NO_COLOR set: no colour is sent, the species are * and o on the map, the title screen and
+    the panel name them, and the picture is otherwise that of the same run in colour."""
+    title, coloured, coloured_bytes = first_turn_shown(program, scratch, "colour", {})
+    no_title, plain, plain_bytes = first_turn_shown(program, scratch, "plain", {"NO_COLOR": "1"})
+    check(colours_sent(coloured_bytes), "the run in colour sent no colour: the check sees none")
+    check(not colours_sent(plain_bytes),
+          "NO_COLOR: colours sent: %s" % sorted(colours_sent(plain_bytes)))
+    check(title.text(NO_COLOUR_LEGEND[0]).strip() == "", "the legend shows in colour")
+    check(no_title.text(NO_COLOUR_LEGEND[0]).strip() == NO_COLOUR_LEGEND[1],
+          "the title screen names no glyphs: %r" % no_title.text(NO_COLOUR_LEGEND[0]))
+    glyphs = set()
+    for row in range(1, ROWS + 1):
+        for column in range(1, len(plain.rows[row - 1]) + 1):
+            now = plain.cell(column, row)
+            check(now.colour is None and now.background is None,
+                  "cell %d:%d in colour without colour: %r" % (column, row, now))
+            if column > COLUMNS:
+                continue
+            before = coloured.cell(column, row)
+            expected = "o" if before.char == "*" and before.colour == BLUE else before.char
+            check(now.char == expected, "cell %d:%d shows %r, in colour %r" % (
+                column, row, now, before))
+            if now.char in "*o":
+                glyphs.add(now.char)
+    check(glyphs == {"*", "o"}, "the species show as %s" % sorted(glyphs))
+    panel = lambda screen, row: screen.text(row, COLUMNS + 2, COLUMNS + 24).rstrip()  # noqa: E731
+    check(panel(plain, PANEL_HEADINGS[0]) == PANEL_HEADINGS[1],
+          "the panel's headings: %r" % panel(plain, PANEL_HEADINGS[0]))
+    for row, legend in PANEL_LEGEND.items():
+        check(panel(plain, row) == legend and panel(coloured, row) == "",
+              "the plot's legend on row %d: %r" % (row, panel(plain, row)))
+
+
 CASES = {
     "pace": test_pace,
+    "no_colour": test_no_colour,
     "journey": test_journey,
     "break": test_break,
     "small_terminal": test_small_terminal,

@@ -37,8 +37,12 @@ struct Disposition {
 };
 Disposition dispositions[NSIG];
 
-volatile int flushDescriptor = -1;
-volatile off_t flushLength = 0;
+// Each thread's own: the threads of an experiment flush files of their own at once. A handler
+// that ends the process runs on the thread it interrupted, the only one of a single run.
+thread_local volatile int flushDescriptor = -1;
+thread_local volatile off_t flushLength = 0;
+
+volatile std::sig_atomic_t stopSignal = 0;
 
 // async-signal-safe: write() only; errno is kept for the interrupted code.
 void Wake() {
@@ -75,17 +79,9 @@ void OnEnding(int signalNumber) {
 // left ignored. False when it was left. The first change reads what it replaces in the same call,
 // and puts back at once a signal it finds ignored: its callers hold every signal meanwhile, and
 // one that came for an ignored signal is dropped as SIG_IGN is put back.
-bool Take(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
+bool TakeAction(int signalNumber, const struct sigaction& action) {
   Disposition& disposition = dispositions[signalNumber];
   if (disposition.ignoredAtStart) return false;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  if (blockAll) {
-    sigfillset(&action.sa_mask);
-  } else {
-    sigemptyset(&action.sa_mask);
-  }
-  action.sa_flags = flags;
   if (disposition.changed) {
     ::sigaction(signalNumber, &action, nullptr);
     return true;
@@ -98,6 +94,55 @@ bool Take(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
   }
   disposition.changed = true;
   return true;
+}
+
+bool Take(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  if (blockAll) {
+    sigfillset(&action.sa_mask);
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
+  action.sa_flags = flags;
+  return TakeAction(signalNumber, action);
+}
+
+// A fault of the program's own, which the system raises on the thread at fault: returning from
+// the handler would only meet it again.
+bool RaisedByFault(int signalNumber, const siginfo_t* info) {
+  switch (signalNumber) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGSYS:
+      return info != nullptr && info->si_code > 0;
+    default:
+      return false;
+  }
+}
+
+// async-signal-safe: a store, or sigaction to let a real fault end the process the default way
+// once the handler returns.
+void OnStopRequest(int signalNumber, siginfo_t* info, void*) {
+  if (RaisedByFault(signalNumber, info)) {
+    struct sigaction ending {};
+    ending.sa_handler = SIG_DFL;
+    ::sigaction(signalNumber, &ending, nullptr);
+    return;
+  }
+  stopSignal = signalNumber;
+}
+
+// As Take, for a handler that is told where the signal came from.
+bool TakeWithInfo(int signalNumber, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  return TakeAction(signalNumber, action);
 }
 
 void OnSuspend(int);
@@ -149,6 +194,17 @@ void InstallCommon() {
     Take(signalNumber, OnEnding, static_cast<int>(SA_RESETHAND), true);
 }
 
+void InstallStopRequests() {
+  HeldSignals held;
+  Take(SIGXFSZ, SIG_IGN, 0, false);
+  TakeWithInfo(SIGINT, OnStopRequest);
+  for (int signalNumber : EndingSignals()) TakeWithInfo(signalNumber, OnStopRequest);
+}
+
+int StopRequested() {
+  return stopSignal;
+}
+
 void InstallTerminal() {
   HeldSignals held;
   InstallCommon();
@@ -168,6 +224,7 @@ void RestoreDefaults() {
   }
   resized = 0;
   continued = 0;
+  stopSignal = 0;
 }
 
 bool Handled(int signalNumber) {

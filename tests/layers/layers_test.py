@@ -17,7 +17,8 @@ LAYERS = {
     "ants": {"console", "world", "ants"},
     "perception": {"console", "world", "ants", "perception"},
     "driver": {"console", "world", "ants", "perception", "driver"},
-    "stats": {"stats"},
+    # tarvolin-stats shows names as the program does, with console/shown_name.h alone.
+    "stats": {"console", "stats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/', re.M)
 # Writable data (nm's B, D, b, d) of the simulation's namespaces.

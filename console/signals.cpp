@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -42,7 +43,10 @@ Disposition dispositions[NSIG];
 thread_local volatile int flushDescriptor = -1;
 thread_local volatile off_t flushLength = 0;
 
-volatile std::sig_atomic_t stopSignal = 0;
+// Set by a handler on one thread, read by the workers on the others: an atomic that takes no
+// lock is both safe in a handler and free of a race between threads.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // async-signal-safe: write() only; errno is kept for the interrupted code.
 void Wake() {
@@ -202,7 +206,7 @@ void InstallStopRequests() {
 }
 
 int StopRequested() {
-  return stopSignal;
+  return stopSignal.load();
 }
 
 void InstallTerminal() {

@@ -113,7 +113,9 @@ std::string ShownName(std::string_view name) {
   std::string shown;
   ShowName(
       name,
-      [](void* context, std::string_view piece) { static_cast<std::string*>(context)->append(piece); },
+      [](void* context, std::string_view piece) {
+        static_cast<std::string*>(context)->append(piece);
+      },
       &shown);
   return shown;
 }

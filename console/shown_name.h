@@ -18,8 +18,8 @@ std::string ShownName(std::string_view name);
 // of ShownName when it needs one.
 std::string QuotedName(std::string_view name);
 
-// The same text as ShownName, given piece by piece to `take`, in order, without taking memory: for the report
-// of a fatal stop, which may come because memory ran out.
+// The same text as ShownName, given piece by piece to `take`, in order, without taking memory: for
+// the report of a fatal stop, which may come because memory ran out.
 void ShowName(std::string_view name, void (*take)(void* context, std::string_view piece),
               void* context);
 

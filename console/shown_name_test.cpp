@@ -26,11 +26,13 @@ TEST(ShownName, ControlsAndBadBytesAreQuotedAndTextStaysAsItIs) {
       {std::string("nul\0end", 7), "$'nul\\x00end'"},
       {"del\x7f", "$'del\\x7f'"},
       {"log\xff.txt", "$'log\\xff.txt'"},
-      {"c1\xc2\x9b" "2J", "$'c1\\xc2\\x9b2J'"},          // CSI of the C1 set
-      {"cut\xc3", "$'cut\\xc3'"},                        // a character cut short
-      {"over\xc0\xaf", "$'over\\xc0\\xaf'"},             // an overlong slash
+      {"c1\xc2\x9b"
+       "2J",
+       "$'c1\\xc2\\x9b2J'"},                  // CSI of the C1 set
+      {"cut\xc3", "$'cut\\xc3'"},             // a character cut short
+      {"over\xc0\xaf", "$'over\\xc0\\xaf'"},  // an overlong slash
       {"surrogate\xed\xa0\x80", "$'surrogate\\xed\\xa0\\x80'"},
-      {"\xc3\xa9\n'\\", "$'\xc3\xa9\\n\\'\\\\'"},        // text kept, quote and backslash escaped
+      {"\xc3\xa9\n'\\", "$'\xc3\xa9\\n\\'\\\\'"},  // text kept, quote and backslash escaped
   };
   for (const NameCase& example : cases) {
     EXPECT_EQ(ShownName(example.name), example.shown) << example.shown;

@@ -99,7 +99,8 @@ world::MapCells ReadMapCells(const std::string& path) {
   console::FileNumbers numbers;
   world::MapReader reader;
   if (console::OpenForReading(file, path, numbers)) {
-    for (std::string_view chunk; !reader.Complete() && !(chunk = console::ReadChunk(file)).empty();) {
+    for (std::string_view chunk;
+         !reader.Complete() && !(chunk = console::ReadChunk(file)).empty();) {
       reader.Read(chunk);
     }
     console::CloseFile(file);
@@ -227,7 +228,8 @@ void ReadFinishedRuns(Experiment& experiment) {
 }
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // ".seed-S.partial", or the summary's temporary "summary.csv.PID-N.tmp".

@@ -25,22 +25,22 @@ TEST(SummaryRows, RowsThatTheProgramWritesAreTakenWhole) {
 
 TEST(SummaryRows, RowsTheProgramNeverWritesAreRefused) {
   const char* refused[] = {
-      "99999999999999999999,1",              // a seed past every integer
-      "3abc,GARBAGE",                        // not numbers
-      "5,",                                  // no columns
-      "4294967297,300,0,0,1,1,0,0,5,5,none", // a seed past 32 bits
-      "01,300,0,0,1,1,0,0,5,5,none",         // a leading zero
-      "-1,300,0,0,1,1,0,0,5,5,none",         // a sign
-      "1,300,0,0,1,1,0,0,5,5,none,extra",    // a column too many
-      "1,300,0,0,1,1,0,0,5,none",            // a column too few
-      "1,300,0,0,1,1,0,0,5,5,both",          // an outcome the counts do not give
-      "1,300,2,0,1,1,0,0,,5,1",              // living above its peak
-      "1,300,1,0,1,1,0,0,4,5,1",             // a last turn for a living species
-      "1,300,0,0,1,1,0,0,,5,none",           // no last turn for a dead species
-      "1,300,0,0,1,1,0,0,301,5,none",        // a last turn after the run's end
-      "1,300,0,0,1,0,0,0,5,5,none",          // a last turn of a species that never lived
-      "1,300,0,0,1,1,0,0,5,5,none\r",        // a line end this program never writes
-      "1,300, 0,0,1,1,0,0,5,5,none",         // a blank
+      "99999999999999999999,1",               // a seed past every integer
+      "3abc,GARBAGE",                         // not numbers
+      "5,",                                   // no columns
+      "4294967297,300,0,0,1,1,0,0,5,5,none",  // a seed past 32 bits
+      "01,300,0,0,1,1,0,0,5,5,none",          // a leading zero
+      "-1,300,0,0,1,1,0,0,5,5,none",          // a sign
+      "1,300,0,0,1,1,0,0,5,5,none,extra",     // a column too many
+      "1,300,0,0,1,1,0,0,5,none",             // a column too few
+      "1,300,0,0,1,1,0,0,5,5,both",           // an outcome the counts do not give
+      "1,300,2,0,1,1,0,0,,5,1",               // living above its peak
+      "1,300,1,0,1,1,0,0,4,5,1",              // a last turn for a living species
+      "1,300,0,0,1,1,0,0,,5,none",            // no last turn for a dead species
+      "1,300,0,0,1,1,0,0,301,5,none",         // a last turn after the run's end
+      "1,300,0,0,1,0,0,0,5,5,none",           // a last turn of a species that never lived
+      "1,300,0,0,1,1,0,0,5,5,none\r",         // a line end this program never writes
+      "1,300, 0,0,1,1,0,0,5,5,none",          // a blank
       "",
       "seed,turns,living_1,living_2,peak_1,peak_2,births_1,births_2,last_turn_1,last_turn_2,"
       "outcome",

@@ -120,8 +120,8 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
   if (name == "--seeds") {
     line.seeds = ParseSeedList(*value);
     if (!line.seeds)
-      Fail(parser, "--seeds needs a list such as 7, 1-1000 or 1,5,9-12, not " +
-                       console::QuotedName(text));
+      Fail(parser,
+           "--seeds needs a list such as 7, 1-1000 or 1,5,9-12, not " + console::QuotedName(text));
   } else if (name == "--out") {
     line.out = text;
   } else if (name == "--map") {
@@ -323,7 +323,7 @@ std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal
 std::string TerminalTypeProblem(const CommandLine& commandLine, const char* terminalType) {
   std::string_view type = terminalType == nullptr ? "" : terminalType;
   if (commandLine.headless || (!type.empty() && type != "dumb")) return {};
-  std::string named = type.empty() ? "TERM is not set" : "TERM=" + std::string(type);
+  std::string named = type.empty() ? "TERM is not set" : "TERM=" + console::ShownName(type);
   return "tarvolin: the terminal (" + named +
          ") cannot show the screen, and the interactive run needs one that can; run it in "
          "another terminal, or without one as tarvolin --headless --turns N";

@@ -151,8 +151,13 @@ bool TakeWithInfo(int signalNumber, void (*handler)(int, siginfo_t*, void*)) {
 
 void OnSuspend(int);
 
+// For the stop's handler: a call it lands in returns (EINTR) instead of being made again after
+// the job goes on, so that a write of a frame cut by the stop is not sent on over the shell's
+// screen. Every call of the terminal back end takes EINTR.
+constexpr int kRestartNothing = 0;
+
 void OnContinue(int) {
-  Take(SIGTSTP, OnSuspend, SA_RESTART, false);
+  Take(SIGTSTP, OnSuspend, kRestartNothing, false);
   continued = 1;
   resized = 1;
   Wake();
@@ -216,7 +221,7 @@ void InstallTerminal() {
   // whose other processes stopped first); tcsetattr must then still work, not stop the process.
   Take(SIGTTOU, SIG_IGN, 0, false);
   Take(SIGWINCH, OnResize, SA_RESTART, false);
-  Take(SIGTSTP, OnSuspend, SA_RESTART, false);
+  Take(SIGTSTP, OnSuspend, kRestartNothing, false);
   Take(SIGCONT, OnContinue, SA_RESTART, false);
 }
 

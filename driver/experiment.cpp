@@ -252,8 +252,9 @@ bool IsLeftover(std::string_view name) {
 // locked.
 void RemoveLeftovers(const Experiment& experiment) {
   std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(experiment.out, error)) {
-    if (IsLeftover(entry.path().filename().string())) RemoveFolder(entry.path());
+  for (fs::directory_iterator entry(experiment.out, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (IsLeftover(entry->path().filename().string())) RemoveFolder(entry->path());
   }
 }
 

@@ -90,13 +90,13 @@ class FaultsInExperiments(Scratch):
     report: on a full disk, with too few descriptors, past the file-size limit, without memory
     for the threads."""
 
-    def each_jobs_and_try(self, limits_of_jobs, out, reason, **options):
-        for jobs in JOBS:
+    def each_jobs_and_try(self, limits_of_jobs, out, reason, jobs_tried=JOBS):
+        for jobs in jobs_tried:
             for attempt in range(TRIES):
                 with self.subTest(jobs=jobs, attempt=attempt):
                     shutil.rmtree(out, ignore_errors=True)
                     done = experiment(out, seeds="1-200", turns="600", jobs=jobs,
-                                      limits=limits_of_jobs(jobs), **options)
+                                      limits=limits_of_jobs(jobs))
                     one_report(self, done, reason)
 
     def test_a_full_disk(self):
@@ -113,8 +113,12 @@ class FaultsInExperiments(Scratch):
         # Beside standard input, output and error: the folder's lock and the journal, then one
         # file open at a time per run; one job meets the limit at the summary it reads back.
         descriptors = {1: 5, 2: 6, 15: 12, 64: 20}
+        # The sanitizers' checks of a thread's start need a descriptor of their own, which the
+        # limit for two jobs leaves them without.
+        jobs_tried = [jobs for jobs in JOBS if not (SANITIZED and jobs == 2)]
         self.each_jobs_and_try(lambda jobs: ((resource.RLIMIT_NOFILE, descriptors[jobs]),),
-                               os.path.join(self.scratch, "e"), "Too many open files")
+                               os.path.join(self.scratch, "e"), "Too many open files",
+                               jobs_tried)
 
     def test_past_the_file_size_limit(self):
         # SIGXFSZ does not end the process: the write fails, and that is the report.

@@ -4,9 +4,12 @@ frame after frame to its terminal, faster than the terminal reads them, so that 
 the middle of a write. The terminal is given back whole before the job stops (the window's title
 put back, the shell's screen shown), nothing of the frame cut short reaches the shell's screen,
 and after fg the picture is drawn whole again.
-Usage: suspend_mid_frame_test.py PATH_TO_TARVOLIN
+Usage: suspend_mid_frame_test.py PATH_TO_TARVOLIN [unittest options]
 """
 import os
+import pty
+import re
+import select
 import shlex
 import signal
 import sys
@@ -16,7 +19,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_session import Session, tmux_available, wait_for  # noqa: E402
+from tmux_session import BASE_ENVIRONMENT, Session, tmux_available, wait_for  # noqa: E402
 
 PROGRAM = None
 STOPS = 15
@@ -85,6 +88,74 @@ class SuspendMidFrame(unittest.TestCase):
             self.shell_lines(session, command)
         with open(os.path.join(self.folder, "err.txt")) as errors:
             self.assertRegex(errors.read(), r"^tarvolin: \d+ turns, .*\ntarvolin: seed 4\n$")
+
+
+class SlowTerminal(unittest.TestCase):
+    """The same with a terminal that reads slowly, a few hundred bytes at a time, so that the
+    program's writes wait on it: what the terminal gets between the screen given back and the
+    screen taken again is the shell's alone."""
+
+    def test_stops_while_the_terminal_is_slow(self):
+        with tempfile.TemporaryDirectory(prefix="tarvolin-slow-", ignore_cleanup_errors=True) as \
+                folder:
+            received = self.stopped_run(folder)
+        given_back = [m.end() for m in re.finditer(re.escape(b"\x1b[?1049l"), received)]
+        taken = [m.start() for m in re.finditer(re.escape(b"\x1b[?1049h"), received)]
+        self.assertGreaterEqual(len(given_back), STOPS)
+        for start in given_back:
+            end = min([place for place in taken if place > start], default=len(received))
+            shell = received[start:end]
+            self.assertNotIn(b"\x1b]2;", shell, "a title sent to the shell's screen")
+            self.assertNotIn(b"\xe2\x96", shell, "a map's cells sent to the shell's screen")
+            # The window's title is put back whenever the screen is given back.
+            self.assertTrue(received[:start].endswith(b"\x1b[23;2t\x1b[?7h\x1b[?25h\x1b[?1049l"))
+
+    def stopped_run(self, folder):
+        pid, terminal = pty.fork()
+        if pid == 0:
+            os.chdir(folder)
+            os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-i"],
+                      dict(BASE_ENVIRONMENT, HOME=folder, PS1="$ "))
+        received = bytearray()
+
+        def take(seconds, chunk=256):
+            deadline = time.monotonic() + seconds
+            while time.monotonic() < deadline:
+                if select.select([terminal], [], [], 0.01)[0]:
+                    try:
+                        received.extend(os.read(terminal, chunk))
+                    except OSError:
+                        return
+                time.sleep(0.002)
+        try:
+            take(0.5, 4096)
+            os.write(terminal, b"stty rows 50 cols 80; %s --seed 4 --delay 0 2>/dev/null\r" %
+                     shlex.quote(PROGRAM).encode())
+            take(1.0, 4096)
+            os.write(terminal, b"\r")
+            take(1.0)
+            program = self.program_below(pid)
+            for _ in range(STOPS):
+                os.kill(program, signal.SIGTSTP)
+                take(0.3, 4096)
+                os.write(terminal, b"fg\r")
+                take(0.3)
+            os.kill(program, signal.SIGTERM)
+            take(0.5, 4096)
+        finally:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            os.close(terminal)
+        return bytes(received)
+
+    @staticmethod
+    def program_below(shell):
+        wanted = os.path.realpath(PROGRAM)
+        with open("/proc/%d/task/%d/children" % (shell, shell)) as children:
+            for child in children.read().split():
+                if os.path.realpath("/proc/%s/exe" % child) == wanted:
+                    return int(child)
+        raise AssertionError("the program is not running below the shell")
 
 
 def main():

@@ -5,21 +5,27 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "console/folder_lock.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
+#include "console/shown_name.h"
 #include "console/stop_request.h"
 #include "console/text_file.h"
 #include "driver/experiment_report.h"
+#include "driver/experiment_rows.h"
 #include "driver/run_summary.h"
+#include "driver/seed_list.h"
 #include "simulation/listing.h"
 #include "simulation/simulation.h"
 #include "world/map.h"
@@ -39,15 +45,32 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// The nearest folder on the way to `path` that exists, where the missing ones would be made.
-fs::path NearestExisting(fs::path path) {
-  std::error_code error;
-  while (!path.empty() && !fs::exists(path, error)) {
+// Why the folder `out` cannot be made or written, or empty when it can: the nearest folder on
+// the way to it that exists is to be writable, and nothing else may stand in the way, not even a
+// symbolic link that leads nowhere.
+std::string OutProblem(const std::string& out) {
+  std::string shown = "tarvolin: --out " + console::ShownName(out);
+  fs::path path(out);
+  struct stat status {};
+  while (::stat(path.c_str(), &status) != 0) {
+    int osError = errno;
+    struct stat link {};
+    if (osError == ENOENT && ::lstat(path.c_str(), &link) == 0) {
+      return shown + " cannot be made (" + console::ShownName(path.string()) +
+             " is a symbolic link that leads nowhere)";
+    }
+    if (osError != ENOENT) return shown + " cannot be made (" + std::strerror(osError) + ")";
     fs::path parent = path.parent_path();
-    if (parent == path) break;
-    path = parent;
+    path = parent.empty() ? fs::path(".") : parent;
   }
-  return path.empty() ? fs::path(".") : path;
+  if (!S_ISDIR(status.st_mode)) {
+    if (path == fs::path(out)) return shown + " is not a folder";
+    return shown + " cannot be made (" + console::ShownName(path.string()) + " is not a folder)";
+  }
+  if (::access(path.c_str(), W_OK | X_OK) != 0) {
+    return shown + " cannot be written (" + console::ShownName(path.string()) + ")";
+  }
+  return {};
 }
 
 std::string ReadWhole(const std::string& path) {
@@ -72,12 +95,44 @@ void WriteWhole(const std::string& path, const std::string& bytes, bool replacin
   console::CloseFile(file);
 }
 
+// The map's cells, from no more of the file than the map takes, whatever the file's size.
+world::MapCells ReadMapCells(const std::string& path) {
+  console::TextFile file;
+  console::FileNumbers numbers;
+  world::MapReader reader;
+  if (console::OpenForReading(file, path, numbers)) {
+    for (std::string_view chunk;
+         !reader.Complete() && !(chunk = console::ReadChunk(file)).empty();) {
+      reader.Read(chunk);
+    }
+    console::CloseFile(file);
+  } else {
+    console::RunTimeError(console::kNoSuchFile, path, ENOENT);
+  }
+  return reader.Cells();
+}
+
+// A copy of the file, a chunk at a time.
+void CopyFile(const std::string& from, const std::string& to) {
+  console::TextFile source;
+  console::TextFile target;
+  console::FileNumbers numbers;
+  if (!console::OpenForReading(source, from, numbers)) {
+    console::RunTimeError(console::kNoSuchFile, from, ENOENT);
+  }
+  console::CreateForWriting(target, to, numbers);
+  for (std::string_view chunk; !(chunk = console::ReadChunk(source)).empty();) {
+    console::FlushText(target, chunk);
+  }
+  console::CloseFile(source);
+  console::CloseFile(target);
+}
+
 struct Experiment {
   Experiment(const CommandLine& commandLine) : line(commandLine), out(commandLine.out) {}
 
   const CommandLine& line;
   fs::path out;
-  std::optional<std::string> mapBytes;
   std::optional<world::MapCells> mapCells;
   std::atomic<std::size_t> next{0};
   std::mutex finishing;                  // guards what follows
@@ -113,7 +168,7 @@ std::optional<RunSummary> RunOne(Experiment& experiment, uint32_t seed) {
     RemoveFolder(partial);
     MakeFolder(partial);
     files = {(partial / "mapa.txt").string(), (partial / "zazn.txt").string()};
-    if (experiment.mapBytes) WriteWhole(files.map, *experiment.mapBytes, false);
+    if (experiment.mapCells) CopyFile(line.map, files.map);
   }
   Simulation simulation({seed, line.turnLimit, files, line.stopWhen, line.rules});
   if (experiment.mapCells) {
@@ -165,25 +220,44 @@ void Work(Experiment& experiment, const std::vector<uint32_t>& seeds, Progress& 
   }
 }
 
-// The rows of a summary or journal: the seed, a comma, the other columns.
-void ReadRows(Experiment& experiment, const std::string& text) {
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) break;  // a row cut short by a crash: run again
-    std::string row = text.substr(start, end - start);
-    std::size_t comma = row.find(',');
-    if (comma != std::string::npos && row.front() >= '0' && row.front() <= '9') {
-      experiment.rows[static_cast<uint32_t>(std::stoul(row.substr(0, comma)))] =
-          row.substr(comma + 1);
-    }
-    start = end + 1;
-  }
+// The rows of the runs that an earlier start of the same experiment finished. A journal row cut
+// short by a crash gets its line end, so that the rows written from now on stay whole.
+void ReadFinishedRuns(Experiment& experiment) {
+  ReadSummaryRows(ReadWhole((experiment.out / kSummaryName).string()), experiment.rows);
+  std::string journal = ReadWhole((experiment.out / kJournalName).string());
+  ReadSummaryRows(journal, experiment.rows);
+  if (!journal.empty() && journal.back() != '\n') console::WriteText(experiment.journal, "\n");
 }
 
-// The rows of the runs that an earlier start of the same experiment finished.
-void ReadFinishedRuns(Experiment& experiment) {
-  ReadRows(experiment, ReadWhole((experiment.out / kSummaryName).string()));
-  ReadRows(experiment, ReadWhole((experiment.out / kJournalName).string()));
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ".seed-S.partial", or the summary's temporary "summary.csv.PID-N.tmp".
+bool IsLeftover(std::string_view name) {
+  auto between = [&](std::string_view first, std::string_view last) {
+    return name.size() > first.size() + last.size() && name.starts_with(first) &&
+                   name.ends_with(last)
+               ? name.substr(first.size(), name.size() - first.size() - last.size())
+               : std::string_view();
+  };
+  if (AllDigits(between(".seed-", ".partial"))) return true;
+  std::string_view numbers = between(std::string(kSummaryName) + ".", ".tmp");
+  std::size_t dash = numbers.find('-');
+  return dash != numbers.npos && AllDigits(numbers.substr(0, dash)) &&
+         AllDigits(numbers.substr(dash + 1));
+}
+
+// What an earlier start left when it was killed: the folders of its runs in progress and a
+// summary not yet renamed into place. No other experiment can be writing them: the folder is
+// locked.
+void RemoveLeftovers(const Experiment& experiment) {
+  std::error_code error;
+  for (fs::directory_iterator entry(experiment.out, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (IsLeftover(entry->path().filename().string())) RemoveFolder(entry->path());
+  }
 }
 
 void WriteSummary(const Experiment& experiment) {
@@ -196,6 +270,22 @@ void WriteSummary(const Experiment& experiment) {
   fs::remove(experiment.out / kJournalName, error);
 }
 
+// Runs `work` on that many threads at once, until each returns. A thread that cannot be had is
+// memory that cannot be had: the fatal stop 203.
+template <typename Work>
+void RunWorkers(unsigned jobs, const Work& work) {
+  std::vector<std::thread> workers;
+  workers.reserve(jobs);
+  for (unsigned job = 0; job < jobs; ++job) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error& error) {
+      console::RunTimeError(console::kOutOfMemory, "threads", error.code().value());
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
+}
+
 unsigned JobsOf(const CommandLine& line) {
   if (line.jobs != 0) return line.jobs;
   return std::max(1u, std::thread::hardware_concurrency());
@@ -204,17 +294,13 @@ unsigned JobsOf(const CommandLine& line) {
 }  // namespace
 
 std::string ExperimentProblem(const CommandLine& line) {
-  std::error_code error;
-  fs::path out(line.out);
-  if (fs::exists(out, error) && !fs::is_directory(out, error)) {
-    return "tarvolin: --out " + line.out + " is not a folder";
+  if (std::optional<uint32_t> seed = RepeatedSeed(*line.seeds)) {
+    return "tarvolin: --seeds names seed " + std::to_string(*seed) +
+           " more than once; each seed is one run";
   }
-  fs::path existing = NearestExisting(out);
-  if (!fs::is_directory(existing, error) || ::access(existing.c_str(), W_OK | X_OK) != 0) {
-    return "tarvolin: --out " + line.out + " cannot be written (" + existing.string() + ")";
-  }
+  if (std::string problem = OutProblem(line.out); !problem.empty()) return problem;
   if (!line.map.empty() && !IsRegularFile(line.map)) {
-    return "tarvolin: --map " + line.map + " is missing or not a regular file";
+    return "tarvolin: --map " + console::ShownName(line.map) + " is missing or not a regular file";
   }
   return {};
 }
@@ -236,31 +322,26 @@ int RunExperiment(const CommandLine& line) {
   console::CatchStopRequests();
   auto started = std::chrono::steady_clock::now();
   Experiment experiment(line);
-  if (!line.map.empty()) {
-    experiment.mapBytes = ReadWhole(line.map);
-    experiment.mapCells = world::ParseMap(*experiment.mapBytes);
-  }
+  if (!line.map.empty()) experiment.mapCells = ReadMapCells(line.map);
   MakeFolder(experiment.out);
   console::FolderLock lock = console::FolderLock::Take(experiment.out.string());
   if (lock.outcome() == console::FolderLock::Outcome::HeldElsewhere) {
-    std::fprintf(stderr, "tarvolin: another experiment is going on in %s\n", line.out.c_str());
+    std::fprintf(stderr, "tarvolin: another experiment is going on in %s\n",
+                 console::ShownName(line.out).c_str());
     return kFolderInUseExitCode;
   }
+  RemoveLeftovers(experiment);
+  console::FileNumbers numbers;
+  console::OpenForAppending(experiment.journal, (experiment.out / kJournalName).string(), numbers);
   ReadFinishedRuns(experiment);
   std::vector<uint32_t> seeds;
   for (uint32_t seed : ShardSeeds(line)) {
     if (experiment.rows.count(seed) == 0) seeds.push_back(seed);
   }
-  console::FileNumbers numbers;
-  console::OpenForAppending(experiment.journal, (experiment.out / kJournalName).string(), numbers);
   Progress progress(seeds.size());
-  std::vector<std::thread> workers;
   auto jobs = static_cast<unsigned>(
       std::min<std::size_t>(JobsOf(line), std::max<std::size_t>(seeds.size(), 1)));
-  for (unsigned job = 0; job < jobs; ++job) {
-    workers.emplace_back([&] { Work(experiment, seeds, progress); });
-  }
-  for (std::thread& worker : workers) worker.join();
+  RunWorkers(jobs, [&] { Work(experiment, seeds, progress); });
   progress.Finish();
   console::CloseFile(experiment.journal);
   WriteSummary(experiment);

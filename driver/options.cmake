@@ -3,7 +3,7 @@ add_library(tarvolin_options STATIC ${CMAKE_CURRENT_LIST_DIR}/options.cpp
             ${CMAKE_CURRENT_LIST_DIR}/rules_file.cpp
             ${CMAKE_CURRENT_LIST_DIR}/seed_list.cpp)
 target_compile_definitions(tarvolin_options PRIVATE TARVOLIN_VERSION="${PROJECT_VERSION}")
-target_link_libraries(tarvolin_options PUBLIC tarvolin_rules)
+target_link_libraries(tarvolin_options PUBLIC tarvolin_rules tarvolin_shown_name)
 
 tarvolin_add_gtest(options_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
                    ${CMAKE_CURRENT_LIST_DIR}/rules_options_test.cpp

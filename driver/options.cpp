@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ants/rules_text.h"
+#include "console/shown_name.h"
 #include "driver/seed_list.h"
 
 namespace driver {
@@ -63,7 +64,7 @@ void TakeNumber(Parser& parser, std::string_view name, std::optional<std::string
   target = ReadNumber<Number>(*value, largest);
   if (!target) {
     Fail(parser, std::string(name) + " needs a whole number from 0 to " + std::to_string(largest) +
-                     ", not '" + std::string(*value) + "'");
+                     ", not " + console::QuotedName(*value));
   }
 }
 
@@ -100,8 +101,8 @@ void TakeShard(Parser& parser, std::string_view value) {
                                       ? std::nullopt
                                       : ReadNumber<uint32_t>(value.substr(slash + 1), 4294967295u);
   if (!index || !count || *count == 0 || *index >= *count) {
-    Fail(parser, "--shard needs K/N with N at least 1 and K from 0 to N - 1, not '" +
-                     std::string(value) + "'");
+    Fail(parser, "--shard needs K/N with N at least 1 and K from 0 to N - 1, not " +
+                     console::QuotedName(value));
     return;
   }
   parser.result.commandLine.shardIndex = *index;
@@ -142,7 +143,8 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
   if (name == "--seeds") {
     line.seeds = ParseSeedList(*value);
     if (!line.seeds)
-      Fail(parser, "--seeds needs a list such as 7, 1-1000 or 1,5,9-12, not '" + text + "'");
+      Fail(parser,
+           "--seeds needs a list such as 7, 1-1000 or 1,5,9-12, not " + console::QuotedName(text));
   } else if (name == "--out") {
     line.out = text;
   } else if (name == "--map") {
@@ -150,7 +152,7 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
   } else if (name == "--jobs") {
     std::optional<uint16_t> jobs = ReadNumber<uint16_t>(*value, 1024);
     if (!jobs || *jobs == 0)
-      Fail(parser, "--jobs needs a whole number from 1 to 1024, not '" + text + "'");
+      Fail(parser, "--jobs needs a whole number from 1 to 1024, not " + console::QuotedName(text));
     if (jobs) line.jobs = *jobs;
   } else if (name == "--stop-when") {
     if (text == "extinct") {
@@ -158,11 +160,11 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
     } else if (text == "decided") {
       line.stopWhen = StopWhen::Decided;
     } else {
-      Fail(parser, "--stop-when needs extinct or decided, not '" + text + "'");
+      Fail(parser, "--stop-when needs extinct or decided, not " + console::QuotedName(text));
     }
   } else if (name == "--files") {
     if (text != "all" && text != "summary") {
-      Fail(parser, "--files needs all or summary, not '" + text + "'");
+      Fail(parser, "--files needs all or summary, not " + console::QuotedName(text));
     }
     line.summaryOnly = text == "summary";
   } else {
@@ -173,7 +175,7 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
 
 // The program takes no operands: whatever is not an option is a fault.
 void TakeOperand(Parser& parser, std::string_view argument) {
-  Fail(parser, "unexpected argument '" + std::string(argument) + "'");
+  Fail(parser, "unexpected argument " + console::QuotedName(argument));
 }
 
 void TakeArgument(Parser& parser, std::string_view argument) {
@@ -221,7 +223,7 @@ void TakeArgument(Parser& parser, std::string_view argument) {
   } else if (name == "--version" || name == "-V") {
     TakeFlag(parser, name, attached, line.showVersion);
   } else {
-    Fail(parser, "unknown option '" + std::string(argument) + "'");
+    Fail(parser, "unknown option " + console::QuotedName(argument));
   }
 }
 
@@ -362,7 +364,7 @@ std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal
 std::string TerminalTypeProblem(const CommandLine& commandLine, const char* terminalType) {
   std::string_view type = terminalType == nullptr ? "" : terminalType;
   if (commandLine.headless || (!type.empty() && type != "dumb")) return {};
-  std::string named = type.empty() ? "TERM is not set" : "TERM=" + std::string(type);
+  std::string named = type.empty() ? "TERM is not set" : "TERM=" + console::ShownName(type);
   return "tarvolin: the terminal (" + named +
          ") cannot show the screen, and the interactive run needs one that can; run it in "
          "another terminal, or without one as tarvolin --headless --turns N";

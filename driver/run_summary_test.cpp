@@ -53,6 +53,30 @@ TEST(SeedList, ListsRangesAndRefusals) {
   }
 }
 
+TEST(SeedList, ARepeatedSeedIsFoundWhereverItComes) {
+  struct Case {
+    const char* list;
+    std::optional<uint32_t> repeated;
+  };
+  const Case cases[] = {
+      {"1-30", std::nullopt},
+      {"1,3,2,4", std::nullopt},
+      {"5,5,5,5", 5},
+      {"1-30,1-30", 1},
+      {"1-10,20-30,25", 25},
+      {"20-30,1-10,9", 9},
+      {"1-100,50-60,70", 50},
+      {"4294967295,0,4294967295", 4294967295u},
+      {"1-9,10-19", std::nullopt},
+      {"10-19,1-9,20", std::nullopt},
+      {"1-5,3", 3},
+      {"9,1-10", 9},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RepeatedSeed(*ParseSeedList(c.list)), c.repeated) << c.list;
+  }
+}
+
 // The interval of a share, against values worked out from Wilson's formula by hand.
 TEST(WilsonInterval, MatchesTheScoreInterval) {
   Interval half = WilsonInterval(50, 100);

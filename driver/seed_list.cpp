@@ -1,6 +1,8 @@
 #include "driver/seed_list.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace driver {
 namespace {
@@ -26,6 +28,24 @@ bool TakeItem(std::string_view item, std::vector<uint32_t>& seeds) {
 }
 
 }  // namespace
+
+std::optional<uint32_t> RepeatedSeed(const std::vector<uint32_t>& seeds) {
+  std::vector<std::pair<uint32_t, uint32_t>> runs;  // first and last seed of each
+  for (uint32_t seed : seeds) {
+    if (!runs.empty() && runs.back().second != UINT32_MAX && runs.back().second + 1 == seed) {
+      runs.back().second = seed;
+    } else {
+      runs.emplace_back(seed, seed);
+    }
+  }
+  // In the order of their first seeds, each run ends where the furthest of those before it ends.
+  std::sort(runs.begin(), runs.end());
+  for (std::size_t run = 1; run < runs.size(); ++run) {
+    if (runs[run].first <= runs[run - 1].second) return runs[run].first;
+    runs[run].second = std::max(runs[run].second, runs[run - 1].second);
+  }
+  return std::nullopt;
+}
 
 std::optional<std::vector<uint32_t>> ParseSeedList(std::string_view text) {
   std::vector<uint32_t> seeds;

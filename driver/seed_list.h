@@ -12,4 +12,8 @@ namespace driver {
 // whose end is below its start, a number above 4294967295, or more than ten million seeds).
 std::optional<std::vector<uint32_t>> ParseSeedList(std::string_view text);
 
+// A seed that the list holds more than once (the lowest such), or nullopt when each is there once.
+// Looks at the runs of consecutive seeds, so that "1-10000000" costs no more than "7".
+std::optional<uint32_t> RepeatedSeed(const std::vector<uint32_t>& seeds);
+
 }  // namespace driver

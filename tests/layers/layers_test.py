@@ -19,7 +19,8 @@ LAYERS = {
     "simulation": {"console", "world", "ants", "perception", "simulation"},
     "watch": {"console", "world", "ants", "perception", "simulation", "watch"},
     "driver": {"console", "world", "ants", "perception", "simulation", "watch", "driver"},
-    "stats": {"stats"},
+    # tarvolin-stats shows names as the program does, with console/shown_name.h alone.
+    "stats": {"console", "stats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/', re.M)
 # Writable data (nm's B, D, b, d) of the simulation's namespaces.

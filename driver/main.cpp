@@ -6,6 +6,7 @@
 
 #include "ants/rules_text.h"
 #include "console/folder_lock.h"
+#include "console/run_time_error.h"
 #include "driver/options.h"
 #include "driver/program.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
-  return driver::kUsageExitCode;
+  return console::kUsageExitCode;
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   if (!commandLine.seeds &&
       console::LockCurrentFolder() == console::FolderLock::Outcome::HeldElsewhere) {
     std::fprintf(stderr, "%s\n", driver::FolderInUseProblem().c_str());
-    return driver::kFolderInUseExitCode;
+    return console::kFolderInUseExitCode;
   }
   driver::RunProgram(commandLine);
 }

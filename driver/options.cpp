@@ -6,7 +6,7 @@
 
 #include "ants/rules_text.h"
 #include "console/shown_name.h"
-#include "driver/seed_list.h"
+#include "experiment/seed_list.h"
 
 namespace driver {
 

@@ -16,11 +16,6 @@ namespace driver {
 
 inline constexpr uint16_t kDefaultDelayMilliseconds = 750;
 inline constexpr uint16_t kLongestDelayMilliseconds = 60000;
-// The exit code of a run refused because of its command line or its terminal.
-inline constexpr int kUsageExitCode = 2;
-// The exit code of a run refused because another run is going on in its folder: a temporary
-// failure, as in sysexits.h, since the same command will work once that run is over.
-inline constexpr int kFolderInUseExitCode = 75;
 
 struct CommandLine {
   bool headless = false;
@@ -93,7 +88,8 @@ std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal
 // escape sequences, so the interactive run cannot draw on it.
 std::string TerminalTypeProblem(const CommandLine& commandLine, const char* terminalType);
 
-// The line for standard error when another run holds the folder; it exits kFolderInUseExitCode.
+// The line for standard error when another run holds the folder; it exits
+// console::kFolderInUseExitCode.
 std::string FolderInUseProblem();
 
 }  // namespace driver

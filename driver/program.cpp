@@ -10,10 +10,10 @@
 #include "console/keyboard.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
-#include "watch/cell_picture.h"
-#include "driver/experiment.h"
+#include "experiment/experiment.h"
 #include "simulation/listing.h"
 #include "simulation/simulation.h"
+#include "watch/cell_picture.h"
 #include "watch/inspect.h"
 #include "watch/screen_painter.h"
 
@@ -61,6 +61,11 @@ void ShowListing(const ants::Population& population) {
 // A headless run has no screen; its listing goes to standard output instead.
 void PrintListing(const ants::Population& population) {
   PrintToStandardOutput(ListingText(population));
+}
+
+ExperimentSettings ExperimentSettingsOf(const CommandLine& line) {
+  return {*line.seeds, line.turnLimit, line.stopWhen,    line.rules,      line.out,
+          line.jobs,   line.map,       line.summaryOnly, line.shardIndex, line.shardCount};
 }
 
 // "tarvolin: 120 turns, 4 red and 7 blue ants survive with energy above 0": what a person
@@ -129,7 +134,7 @@ void MainLoop(Simulation& simulation, uint16_t delay, StatusDisplay* status) {
 }
 
 void RunProgram(const CommandLine& commandLine) {
-  if (commandLine.seeds) std::exit(RunExperiment(commandLine));
+  if (commandLine.seeds) std::exit(RunExperiment(ExperimentSettingsOf(commandLine)));
   console::SelectBackEnd(commandLine.headless ? console::BackEnd::Headless
                                               : console::BackEnd::Terminal);
   // The seed line names the rules that differ from the defaults, so that it alone repeats the

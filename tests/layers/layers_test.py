@@ -18,7 +18,9 @@ LAYERS = {
     "perception": {"console", "world", "ants", "perception"},
     "simulation": {"console", "world", "ants", "perception", "simulation"},
     "watch": {"console", "world", "ants", "perception", "simulation", "watch"},
-    "driver": {"console", "world", "ants", "perception", "simulation", "watch", "driver"},
+    "experiment": {"console", "world", "ants", "perception", "simulation", "experiment"},
+    "driver": {"console", "world", "ants", "perception", "simulation", "watch", "experiment",
+               "driver"},
     # tarvolin-stats shows names as the program does, with console/shown_name.h alone.
     "stats": {"console", "stats"},
 }

@@ -1,9 +1,9 @@
-#include "driver/run_summary.h"
+#include "experiment/run_summary.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/experiment_report.h"
-#include "driver/seed_list.h"
+#include "experiment/experiment_report.h"
+#include "experiment/seed_list.h"
 
 namespace driver {
 namespace {
@@ -20,25 +20,26 @@ TEST(RunSummary, ColumnsFromTheTurnsAsTheLogRecordsThem) {
   struct Case {
     const char* what;
     std::vector<TurnCounts> turns;
-    std::string columns;
+    std::string row;
   };
   const Case cases[] = {
-      {"no turn", {}, "0,0,0,0,0,0,0,0,0,none"},
+      {"no turn", {}, "9,0,0,0,0,0,0,0,0,0,none"},
       {"the map's newborns are no births",
        {Turn(3, 2, 3, 2), Turn(4, 2, 1, 0)},
-       "2,4,2,4,2,1,0,,,both"},
+       "9,2,4,2,4,2,1,0,,,both"},
       {"species 2 dies out in turn 2",
        {Turn(2, 1, 2, 1), Turn(2, 1), Turn(3, 0, 1)},
-       "3,3,0,3,1,1,0,,2,1"},
+       "9,3,3,0,3,1,1,0,,2,1"},
       {"all die, then empty turns",
        {Turn(1, 5), Turn(0, 2), Turn(0, 0), Turn(0, 0)},
-       "4,0,0,1,5,0,0,1,2,none"},
-      {"species 1 never lived", {Turn(0, 2), Turn(0, 1)}, "2,0,1,0,2,0,0,0,,2"},
+       "9,4,0,0,1,5,0,0,1,2,none"},
+      {"species 1 never lived", {Turn(0, 2), Turn(0, 1)}, "9,2,0,1,0,2,0,0,0,,2"},
   };
   for (const Case& c : cases) {
     RunSummary summary;
     for (const TurnCounts& turn : c.turns) summary.AddTurn(turn);
-    EXPECT_EQ(summary.CsvColumns(), c.columns) << c.what;
+    EXPECT_EQ(FormatSummaryRow(summary.Row(9)), c.row) << c.what;
+    EXPECT_EQ(ReadSummaryRow(c.row), summary.Row(9)) << c.what << ": read back as written";
   }
 }
 
@@ -88,10 +89,13 @@ TEST(WilsonInterval, MatchesTheScoreInterval) {
 }
 
 TEST(ExperimentReport, SharesAndQuartilesOfTheRows) {
-  std::map<uint32_t, std::string> rows{{1, "300,0,0,5,5,0,0,10,20,none"},
-                                       {2, "300,3,0,5,5,0,0,,40,1"},
-                                       {3, "300,0,0,5,5,0,0,30,60,none"},
-                                       {4, "300,0,2,5,5,0,0,40,,2"}};
+  std::map<uint32_t, SummaryRow> rows;
+  for (std::string_view text : {"1,300,0,0,5,5,0,0,10,20,none", "2,300,3,0,5,5,0,0,,40,1",
+                                "3,300,0,0,5,5,0,0,30,60,none", "4,300,0,2,5,5,0,0,40,,2"}) {
+    std::optional<SummaryRow> row = ReadSummaryRow(text);
+    ASSERT_TRUE(row) << text;
+    rows[row->seed] = *row;
+  }
   std::string report = ExperimentReport(rows, 1200, 2.0);
   EXPECT_NE(report.find("4 runs in 2.00 s, 600 ant-turns per second"), std::string::npos) << report;
   EXPECT_NE(report.find("1 25.0 %"), std::string::npos) << report;

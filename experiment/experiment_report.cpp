@@ -1,25 +1,16 @@
-#include "driver/experiment_report.h"
+#include "experiment/experiment_report.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <vector>
 
 namespace driver {
 namespace {
 
 constexpr auto kRedrawEvery = std::chrono::milliseconds(200);
-
-std::vector<std::string> Columns(const std::string& row) {
-  std::vector<std::string> columns;
-  std::stringstream in(row);
-  for (std::string column; std::getline(in, column, ',');) columns.push_back(column);
-  if (!row.empty() && row.back() == ',') columns.emplace_back();
-  return columns;
-}
 
 // The value at quantile q of sorted values, by the nearest rank.
 uint64_t Quantile(const std::vector<uint64_t>& sorted, double q) {
@@ -54,14 +45,15 @@ void Progress::Draw(std::chrono::steady_clock::time_point now) {
   char line[160];
   int length = std::snprintf(line, sizeof line, "\r%zu of %zu runs, %.1f runs/s, %.0f s left\x1b[K",
                              done_, total_, rate, left);
-  if (length > 0) static_cast<void>(::write(STDERR_FILENO, line, static_cast<std::size_t>(length)));
   lastDrawn_ = now;
+  // A progress line that cannot be written is left out: the experiment goes on without it.
+  if (length <= 0 || ::write(STDERR_FILENO, line, static_cast<std::size_t>(length)) < 0) return;
   drawn_ = true;
 }
 
 void Progress::Finish() {
   std::lock_guard<std::mutex> lock(drawing_);
-  if (drawn_) static_cast<void>(::write(STDERR_FILENO, "\n", 1));
+  if (drawn_ && ::write(STDERR_FILENO, "\n", 1) < 0) drawn_ = false;
 }
 
 Interval WilsonInterval(std::size_t count, std::size_t total) {
@@ -74,17 +66,14 @@ Interval WilsonInterval(std::size_t count, std::size_t total) {
   return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-std::string ExperimentReport(const std::map<uint32_t, std::string>& rows, uint64_t antTurns,
+std::string ExperimentReport(const std::map<uint32_t, SummaryRow>& rows, uint64_t antTurns,
                              double seconds) {
-  std::map<std::string, std::size_t> outcomes{{"1", 0}, {"2", 0}, {"both", 0}, {"none", 0}};
+  std::map<std::string_view, std::size_t> outcomes{{"1", 0}, {"2", 0}, {"both", 0}, {"none", 0}};
   std::vector<uint64_t> lastTurns[3];
   for (const auto& [seed, row] : rows) {
-    std::vector<std::string> columns = Columns(row);
-    if (columns.size() != 10) continue;
-    ++outcomes[columns[9]];
-    for (int species = 1; species <= 2; ++species) {
-      const std::string& last = columns[static_cast<std::size_t>(6 + species)];
-      lastTurns[species].push_back(std::stoull(last.empty() ? columns[0] : last));
+    ++outcomes[row.Outcome()];
+    for (std::size_t species = 1; species <= 2; ++species) {
+      lastTurns[species].push_back(row.lastTurn[species - 1]);
     }
   }
   std::string report = "tarvolin: " + std::to_string(rows.size()) + " runs" +

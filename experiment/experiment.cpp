@@ -1,4 +1,4 @@
-#include "driver/experiment.h"
+#include "experiment/experiment.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,10 +22,10 @@
 #include "console/shown_name.h"
 #include "console/stop_request.h"
 #include "console/text_file.h"
-#include "driver/experiment_report.h"
-#include "driver/experiment_rows.h"
-#include "driver/run_summary.h"
-#include "driver/seed_list.h"
+#include "experiment/experiment_report.h"
+#include "experiment/run_summary.h"
+#include "experiment/seed_list.h"
+#include "experiment/summary_row.h"
 #include "simulation/listing.h"
 #include "simulation/simulation.h"
 #include "world/map.h"
@@ -129,14 +129,14 @@ void CopyFile(const std::string& from, const std::string& to) {
 }
 
 struct Experiment {
-  Experiment(const CommandLine& commandLine) : line(commandLine), out(commandLine.out) {}
+  explicit Experiment(const ExperimentSettings& settings) : line(settings), out(settings.out) {}
 
-  const CommandLine& line;
+  const ExperimentSettings& line;
   fs::path out;
   std::optional<world::MapCells> mapCells;
   std::atomic<std::size_t> next{0};
-  std::mutex finishing;                  // guards what follows
-  std::map<uint32_t, std::string> rows;  // by seed, the columns after the seed
+  std::mutex finishing;                 // guards what follows
+  std::map<uint32_t, SummaryRow> rows;  // by seed
   console::TextFile journal;
   std::size_t runsDone = 0;
   uint64_t antTurns = 0;
@@ -161,7 +161,7 @@ void RemoveFolder(const fs::path& folder) {
 // One run, as a single headless run with its seed makes it in an empty folder; nullopt when a
 // stop was asked for before it ended, and then nothing of it is left.
 std::optional<RunSummary> RunOne(Experiment& experiment, uint32_t seed) {
-  const CommandLine& line = experiment.line;
+  const ExperimentSettings& line = experiment.line;
   fs::path partial = RunFolder(experiment, seed, true);
   RunFiles files{"", ""};
   if (!line.summaryOnly) {
@@ -201,10 +201,10 @@ std::optional<RunSummary> RunOne(Experiment& experiment, uint32_t seed) {
 
 void Record(Experiment& experiment, uint32_t seed, const RunSummary& summary) {
   std::lock_guard<std::mutex> lock(experiment.finishing);
-  std::string columns = summary.CsvColumns();
-  console::WriteText(experiment.journal, std::to_string(seed) + "," + columns + "\n");
+  SummaryRow row = summary.Row(seed);
+  console::WriteText(experiment.journal, FormatSummaryRow(row) + "\n");
   console::FlushFile(experiment.journal);
-  experiment.rows[seed] = columns;
+  experiment.rows[seed] = row;
   ++experiment.runsDone;
   experiment.antTurns += summary.AntTurns();
 }
@@ -262,9 +262,7 @@ void RemoveLeftovers(const Experiment& experiment) {
 
 void WriteSummary(const Experiment& experiment) {
   std::string text = std::string(kSummaryHeader) + "\n";
-  for (const auto& [seed, columns] : experiment.rows) {
-    text += std::to_string(seed) + "," + columns + "\n";
-  }
+  for (const auto& [seed, row] : experiment.rows) text += FormatSummaryRow(row) + "\n";
   WriteWhole((experiment.out / kSummaryName).string(), text, true);
   std::error_code error;
   fs::remove(experiment.out / kJournalName, error);
@@ -286,15 +284,15 @@ void RunWorkers(unsigned jobs, const Work& work) {
   for (std::thread& worker : workers) worker.join();
 }
 
-unsigned JobsOf(const CommandLine& line) {
+unsigned JobsOf(const ExperimentSettings& line) {
   if (line.jobs != 0) return line.jobs;
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
 
-std::string ExperimentProblem(const CommandLine& line) {
-  if (std::optional<uint32_t> seed = RepeatedSeed(*line.seeds)) {
+std::string ExperimentProblem(const ExperimentSettings& line) {
+  if (std::optional<uint32_t> seed = RepeatedSeed(line.seeds)) {
     return "tarvolin: --seeds names seed " + std::to_string(*seed) +
            " more than once; each seed is one run";
   }
@@ -305,18 +303,18 @@ std::string ExperimentProblem(const CommandLine& line) {
   return {};
 }
 
-std::vector<uint32_t> ShardSeeds(const CommandLine& line) {
+std::vector<uint32_t> ShardSeeds(const ExperimentSettings& line) {
   std::vector<uint32_t> seeds;
-  for (std::size_t place = 0; place < line.seeds->size(); ++place) {
-    if (place % line.shardCount == line.shardIndex) seeds.push_back((*line.seeds)[place]);
+  for (std::size_t place = 0; place < line.seeds.size(); ++place) {
+    if (place % line.shardCount == line.shardIndex) seeds.push_back(line.seeds[place]);
   }
   return seeds;
 }
 
-int RunExperiment(const CommandLine& line) {
+int RunExperiment(const ExperimentSettings& line) {
   if (std::string problem = ExperimentProblem(line); !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
-    return kUsageExitCode;
+    return console::kUsageExitCode;
   }
   console::SelectBackEnd(console::BackEnd::Headless);
   console::CatchStopRequests();
@@ -328,7 +326,7 @@ int RunExperiment(const CommandLine& line) {
   if (lock.outcome() == console::FolderLock::Outcome::HeldElsewhere) {
     std::fprintf(stderr, "tarvolin: another experiment is going on in %s\n",
                  console::ShownName(line.out).c_str());
-    return kFolderInUseExitCode;
+    return console::kFolderInUseExitCode;
   }
   RemoveLeftovers(experiment);
   console::FileNumbers numbers;

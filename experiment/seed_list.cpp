@@ -1,4 +1,4 @@
-#include "driver/seed_list.h"
+#include "experiment/seed_list.h"
 
 #include <algorithm>
 #include <charconv>

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "experiment/summary_row.h"
+
 namespace driver {
 
 // One line redrawn in place: runs done of the total, runs per second, time left.
@@ -37,10 +39,10 @@ struct Interval {
 };
 Interval WilsonInterval(std::size_t count, std::size_t total);
 
-// The end report from the summary rows (by seed, the columns after the seed): runs, time,
-// ant-turns per second, the share of each outcome with its interval, and the median and
-// quartiles of each species' last turn (a species that lived to the end counts its run's turns).
-std::string ExperimentReport(const std::map<uint32_t, std::string>& rows, uint64_t antTurns,
+// The end report from the summary rows: runs, time, ant-turns per second, the share of each
+// outcome with its interval, and the median and quartiles of each species' last turn (a species
+// that lived to the end counts its run's turns).
+std::string ExperimentReport(const std::map<uint32_t, SummaryRow>& rows, uint64_t antTurns,
                              double seconds);
 
 }  // namespace driver

@@ -1,8 +1,8 @@
-#include "driver/experiment_rows.h"
+#include "experiment/summary_row.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/run_summary.h"
+#include "experiment/run_summary.h"
 
 namespace driver {
 namespace {
@@ -15,12 +15,12 @@ TEST(SummaryRows, RowsThatTheProgramWritesAreTakenWhole) {
   for (std::string_view row : written) {
     std::optional<SummaryRow> read = ReadSummaryRow(row);
     ASSERT_TRUE(read) << row;
-    EXPECT_EQ(std::to_string(read->seed) + "," + read->columns, row);
+    EXPECT_EQ(FormatSummaryRow(*read), row);
   }
   RunSummary summary;
   summary.AddTurn(TurnCounts{{0, 3, 2}, {0, 3, 2}});
   summary.AddTurn(TurnCounts{{0, 4, 0}, {0, 1, 0}});
-  EXPECT_TRUE(ReadSummaryRow("9," + summary.CsvColumns()));
+  EXPECT_EQ(ReadSummaryRow(FormatSummaryRow(summary.Row(9))), summary.Row(9));
 }
 
 TEST(SummaryRows, RowsTheProgramNeverWritesAreRefused) {
@@ -49,7 +49,9 @@ TEST(SummaryRows, RowsTheProgramNeverWritesAreRefused) {
 }
 
 TEST(SummaryRows, OnlyWholeGoodLinesAreKeptAndALaterRowOfASeedWins) {
-  std::map<uint32_t, std::string> rows{{2, "old"}};
+  SummaryRow old;
+  old.seed = 2;
+  std::map<uint32_t, SummaryRow> rows{{2, old}};
   ReadSummaryRows(
       "seed,turns,living_1,living_2,peak_1,peak_2,births_1,births_2,last_turn_1,last_turn_2,"
       "outcome\n"
@@ -58,9 +60,9 @@ TEST(SummaryRows, OnlyWholeGoodLinesAreKeptAndALaterRowOfASeedWins) {
       "2,300,0,0,1,1,0,0,6,6,none\n"
       "3,300,0,0,1,1,0,0,7,7,no",
       rows);
-  std::map<uint32_t, std::string> expected{{1, "300,0,0,1,1,0,0,5,5,none"},
-                                           {2, "300,0,0,1,1,0,0,6,6,none"}};
-  EXPECT_EQ(rows, expected);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(FormatSummaryRow(rows.at(1)), "1,300,0,0,1,1,0,0,5,5,none");
+  EXPECT_EQ(FormatSummaryRow(rows.at(2)), "2,300,0,0,1,1,0,0,6,6,none");
 }
 
 }  // namespace

@@ -130,6 +130,45 @@ void TakeRuleSetting(Parser& parser, std::optional<std::string_view> attached) {
   line.ruleSettings.emplace_back(*value);
 }
 
+// --vary NAME=LIST: a rule of its own, each value once and within the rule's range.
+void TakeRuleVariation(Parser& parser, std::optional<std::string_view> attached) {
+  std::optional<std::string_view> value = TakeValue(parser, "--vary", attached);
+  if (!value) return;
+  if (std::find(parser.given.begin(), parser.given.end(), "--vary") == parser.given.end()) {
+    parser.given.push_back("--vary");
+  }
+  std::size_t equals = value->find('=');
+  std::string name(value->substr(0, equals));
+  std::optional<ants::RuleDescription> rule = ants::FindRule(name);
+  if (equals == value->npos || !rule) {
+    Fail(parser, "--vary needs RULE=LIST with a rule of tarvolin --show-rules, not " +
+                     console::ShownName(*value));
+    return;
+  }
+  std::string range = std::to_string(rule->lowest) + " to " + std::to_string(rule->highest);
+  std::optional<std::vector<uint16_t>> values = ParseValueList(value->substr(equals + 1));
+  if (!values || std::any_of(values->begin(), values->end(),
+                             [&](uint16_t v) { return v < rule->lowest || v > rule->highest; })) {
+    Fail(parser, "--vary " + name + " needs a list such as 4, 0-40/5 or 1,5,9-12 of values " +
+                     "from " + range + ", not " + console::ShownName(value->substr(equals + 1)));
+    return;
+  }
+  std::sort(values->begin(), values->end());
+  if (auto repeated = std::adjacent_find(values->begin(), values->end());
+      repeated != values->end()) {
+    Fail(parser, "--vary " + name + " names " + std::to_string(*repeated) +
+                     " more than once; each value is one point");
+    return;
+  }
+  std::vector<RuleVariation>& variations = parser.result.commandLine.variations;
+  if (std::any_of(variations.begin(), variations.end(),
+                  [&](const RuleVariation& varied) { return varied.name == name; })) {
+    Fail(parser, "--vary " + name + " is given twice");
+    return;
+  }
+  variations.push_back({name, *values});
+}
+
 // The options of an experiment; false when `name` is none of them.
 bool TakeExperimentOption(Parser& parser, std::string_view name,
                           std::optional<std::string_view> attached) {
@@ -208,6 +247,8 @@ void TakeArgument(Parser& parser, std::string_view argument) {
     parser.delayGiven = true;
   } else if (name == "--set") {
     TakeRuleSetting(parser, attached);
+  } else if (name == "--vary") {
+    TakeRuleVariation(parser, attached);
   } else if (name == "--rules") {
     std::optional<std::string_view> file = TakeText(parser, name, attached);
     if (file) line.rulesFile = std::string(*file);
@@ -244,6 +285,12 @@ void CheckExperiment(Parser& parser) {
   if (experiment && !line.headless) Fail(parser, "--seeds needs --headless");
   if (experiment && line.out.empty()) Fail(parser, "--seeds needs --out DIR, where the runs go");
   if (experiment && line.seed) Fail(parser, "--seed and --seeds do not go together");
+  for (const RuleVariation& varied : line.variations) {
+    if (std::find(parser.rulesSet.begin(), parser.rulesSet.end(), varied.name) !=
+        parser.rulesSet.end()) {
+      Fail(parser, "--vary " + varied.name + " and --set " + varied.name + " do not go together");
+    }
+  }
 }
 
 }  // namespace
@@ -305,6 +352,9 @@ std::string HelpText() {
          "  --map FILE     every run starts from a copy of this map\n"
          "  --files WHAT   all (the default) or summary: keep only DIR/summary.csv\n"
          "  --shard K/N    run only the seeds whose place in LIST is K modulo N\n"
+         "  --vary RULE=LIST\n"
+         "                 run every seed at each value of the rule (4, 0-40/5, 1,5,9-12);\n"
+         "                 several make every combination, each in DIR/RULE=V/.../seed-S/\n"
          "                 The same command again resumes an interrupted experiment.\n"
          "\n"
          "Keys:\n"

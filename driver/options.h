@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ants/rules.h"
+#include "experiment/experiment.h"
 #include "simulation/stop_when.h"
 
 namespace driver {
@@ -38,6 +39,8 @@ struct CommandLine {
   // This process runs the seeds whose place in the list is shardIndex modulo shardCount.
   uint32_t shardIndex = 0;
   uint32_t shardCount = 1;
+  // --vary NAME=LIST, in the order given: the rules an experiment varies.
+  std::vector<RuleVariation> variations;
   // --rules FILE, read by ReadRulesFile; empty when not given.
   std::string rulesFile;
   // Each --set's NAME=VALUE, in order.

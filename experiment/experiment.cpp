@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "ants/rules.h"
 #include "console/folder_lock.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
@@ -128,6 +129,71 @@ void CopyFile(const std::string& from, const std::string& to) {
   console::CloseFile(target);
 }
 
+// The points of an experiment: every combination of the varied values, the first rule's values
+// changing slowest, numbered from 0; one point, of no values, when nothing is varied.
+std::size_t PointCount(const ExperimentSettings& line) {
+  std::size_t count = 1;
+  for (const RuleVariation& varied : line.variations) count *= varied.values.size();
+  return count;
+}
+
+std::vector<uint16_t> PointValues(const ExperimentSettings& line, std::size_t point) {
+  std::vector<uint16_t> values(line.variations.size());
+  for (std::size_t rule = values.size(); rule-- > 0;) {
+    const std::vector<uint16_t>& choices = line.variations[rule].values;
+    values[rule] = choices[point % choices.size()];
+    point /= choices.size();
+  }
+  return values;
+}
+
+// The point of these values, or nullopt when one of them is not among its rule's.
+std::optional<std::size_t> PointOf(const ExperimentSettings& line,
+                                   const std::vector<uint16_t>& values) {
+  std::size_t point = 0;
+  for (std::size_t rule = 0; rule < values.size(); ++rule) {
+    const std::vector<uint16_t>& choices = line.variations[rule].values;
+    auto found = std::lower_bound(choices.begin(), choices.end(), values[rule]);
+    if (found == choices.end() || *found != values[rule]) return std::nullopt;
+    point = point * choices.size() + static_cast<std::size_t>(found - choices.begin());
+  }
+  return point;
+}
+
+// "food_per_turn=4/max_age=60": the folder of a point, which sorts and reads well in a shell.
+fs::path PointFolder(const ExperimentSettings& line, std::size_t point) {
+  fs::path folder;
+  std::vector<uint16_t> values = PointValues(line, point);
+  for (std::size_t rule = 0; rule < values.size(); ++rule) {
+    folder /= line.variations[rule].name + "=" + std::to_string(values[rule]);
+  }
+  return folder;
+}
+
+// The point's values as the columns before the seed.
+std::string PointColumns(const ExperimentSettings& line, std::size_t point) {
+  std::string columns;
+  for (uint16_t value : PointValues(line, point)) columns += std::to_string(value) + ",";
+  return columns;
+}
+
+ants::Rules RulesAt(const ExperimentSettings& line, std::size_t point) {
+  ants::Rules rules = line.rules;
+  std::vector<uint16_t> values = PointValues(line, point);
+  for (std::size_t rule = 0; rule < values.size(); ++rule) {
+    rules.*ants::FindRule(line.variations[rule].name)->value = values[rule];
+  }
+  return rules;
+}
+
+// A run: a point and a seed, in the order summary.csv lists them.
+struct RunKey {
+  uint32_t point;
+  uint32_t seed;
+
+  uint64_t Ordered() const { return uint64_t{point} << 32 | seed; }
+};
+
 struct Experiment {
   explicit Experiment(const ExperimentSettings& settings) : line(settings), out(settings.out) {}
 
@@ -136,15 +202,16 @@ struct Experiment {
   std::optional<world::MapCells> mapCells;
   std::atomic<std::size_t> next{0};
   std::mutex finishing;                 // guards what follows
-  std::map<uint32_t, SummaryRow> rows;  // by seed
+  std::map<uint64_t, SummaryRow> rows;  // by RunKey::Ordered()
   console::TextFile journal;
   std::size_t runsDone = 0;
   uint64_t antTurns = 0;
 };
 
-fs::path RunFolder(const Experiment& experiment, uint32_t seed, bool partial) {
-  std::string name = "seed-" + std::to_string(seed);
-  return experiment.out / (partial ? "." + name + ".partial" : name);
+fs::path RunFolder(const Experiment& experiment, RunKey run, bool partial) {
+  std::string name = "seed-" + std::to_string(run.seed);
+  return experiment.out / PointFolder(experiment.line, run.point) /
+         (partial ? "." + name + ".partial" : name);
 }
 
 void MakeFolder(const fs::path& folder) {
@@ -160,9 +227,9 @@ void RemoveFolder(const fs::path& folder) {
 
 // One run, as a single headless run with its seed makes it in an empty folder; nullopt when a
 // stop was asked for before it ended, and then nothing of it is left.
-std::optional<RunSummary> RunOne(Experiment& experiment, uint32_t seed) {
+std::optional<RunSummary> RunOne(Experiment& experiment, RunKey run) {
   const ExperimentSettings& line = experiment.line;
-  fs::path partial = RunFolder(experiment, seed, true);
+  fs::path partial = RunFolder(experiment, run, true);
   RunFiles files{"", ""};
   if (!line.summaryOnly) {
     RemoveFolder(partial);
@@ -170,7 +237,7 @@ std::optional<RunSummary> RunOne(Experiment& experiment, uint32_t seed) {
     files = {(partial / "mapa.txt").string(), (partial / "zazn.txt").string()};
     if (experiment.mapCells) CopyFile(line.map, files.map);
   }
-  Simulation simulation({seed, line.turnLimit, files, line.stopWhen, line.rules});
+  Simulation simulation({run.seed, line.turnLimit, files, line.stopWhen, RulesAt(line, run.point)});
   if (experiment.mapCells) {
     simulation.StartFrom(*experiment.mapCells);
   } else {
@@ -190,7 +257,7 @@ std::optional<RunSummary> RunOne(Experiment& experiment, uint32_t seed) {
   if (!line.summaryOnly) {
     WriteWhole((partial / "survivors.txt").string(), ListingText(simulation.World().population),
                false);
-    fs::path folder = RunFolder(experiment, seed, false);
+    fs::path folder = RunFolder(experiment, run, false);
     RemoveFolder(folder);
     std::error_code error;
     fs::rename(partial, folder, error);
@@ -199,33 +266,45 @@ std::optional<RunSummary> RunOne(Experiment& experiment, uint32_t seed) {
   return summary;
 }
 
-void Record(Experiment& experiment, uint32_t seed, const RunSummary& summary) {
+void Record(Experiment& experiment, RunKey run, const RunSummary& summary) {
   std::lock_guard<std::mutex> lock(experiment.finishing);
-  SummaryRow row = summary.Row(seed);
-  console::WriteText(experiment.journal, FormatSummaryRow(row) + "\n");
+  SummaryRow row = summary.Row(run.seed);
+  console::WriteText(experiment.journal,
+                     PointColumns(experiment.line, run.point) + FormatSummaryRow(row) + "\n");
   console::FlushFile(experiment.journal);
-  experiment.rows[seed] = row;
+  experiment.rows[run.Ordered()] = row;
   ++experiment.runsDone;
   experiment.antTurns += summary.AntTurns();
 }
 
-void Work(Experiment& experiment, const std::vector<uint32_t>& seeds, Progress& progress) {
+void Work(Experiment& experiment, const std::vector<RunKey>& runs, Progress& progress) {
   for (;;) {
     std::size_t index = experiment.next++;
-    if (index >= seeds.size() || console::StopRequested() != 0) return;
-    std::optional<RunSummary> summary = RunOne(experiment, seeds[index]);
+    if (index >= runs.size() || console::StopRequested() != 0) return;
+    std::optional<RunSummary> summary = RunOne(experiment, runs[index]);
     if (!summary) return;
-    Record(experiment, seeds[index], *summary);
+    Record(experiment, runs[index], *summary);
     progress.RunDone();
   }
+}
+
+// The rows of a summary or journal, a later row of a run over an earlier one.
+void ReadRows(Experiment& experiment, std::string_view text) {
+  ReadSummaryRows(text, experiment.line.variations.size(),
+                  [&](const std::vector<uint16_t>& values, const SummaryRow& row) {
+                    if (std::optional<std::size_t> point = PointOf(experiment.line, values)) {
+                      RunKey run{static_cast<uint32_t>(*point), row.seed};
+                      experiment.rows[run.Ordered()] = row;
+                    }
+                  });
 }
 
 // The rows of the runs that an earlier start of the same experiment finished. A journal row cut
 // short by a crash gets its line end, so that the rows written from now on stay whole.
 void ReadFinishedRuns(Experiment& experiment) {
-  ReadSummaryRows(ReadWhole((experiment.out / kSummaryName).string()), experiment.rows);
+  ReadRows(experiment, ReadWhole((experiment.out / kSummaryName).string()));
   std::string journal = ReadWhole((experiment.out / kJournalName).string());
-  ReadSummaryRows(journal, experiment.rows);
+  ReadRows(experiment, journal);
   if (!journal.empty() && journal.back() != '\n') console::WriteText(experiment.journal, "\n");
 }
 
@@ -261,8 +340,13 @@ void RemoveLeftovers(const Experiment& experiment) {
 }
 
 void WriteSummary(const Experiment& experiment) {
-  std::string text = std::string(kSummaryHeader) + "\n";
-  for (const auto& [seed, row] : experiment.rows) text += FormatSummaryRow(row) + "\n";
+  std::string text;
+  for (const RuleVariation& varied : experiment.line.variations) text += varied.name + ",";
+  text += std::string(kSummaryHeader) + "\n";
+  for (const auto& [key, row] : experiment.rows) {
+    text += PointColumns(experiment.line, static_cast<std::size_t>(key >> 32)) +
+            FormatSummaryRow(row) + "\n";
+  }
   WriteWhole((experiment.out / kSummaryName).string(), text, true);
   std::error_code error;
   fs::remove(experiment.out / kJournalName, error);
@@ -287,6 +371,27 @@ void RunWorkers(unsigned jobs, const Work& work) {
 unsigned JobsOf(const ExperimentSettings& line) {
   if (line.jobs != 0) return line.jobs;
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The end report: of the whole experiment, and without varied rules of its runs; with them, a
+// line for each point.
+std::string Report(const Experiment& experiment, double seconds) {
+  std::vector<std::vector<SummaryRow>> points(PointCount(experiment.line));
+  std::vector<SummaryRow> all;
+  for (const auto& [key, row] : experiment.rows) {
+    points[static_cast<std::size_t>(key >> 32)].push_back(row);
+    all.push_back(row);
+  }
+  if (experiment.line.variations.empty()) {
+    return ExperimentReport(all, experiment.antTurns, seconds);
+  }
+  std::string report = RunsLine(all.size(), experiment.antTurns, seconds);
+  for (std::size_t point = 0; point < points.size(); ++point) {
+    std::string label = PointFolder(experiment.line, point).string();
+    std::replace(label.begin(), label.end(), '/', ' ');
+    report += PointLine(label, points[point]);
+  }
+  return report;
 }
 
 }  // namespace
@@ -332,21 +437,25 @@ int RunExperiment(const ExperimentSettings& line) {
   console::FileNumbers numbers;
   console::OpenForAppending(experiment.journal, (experiment.out / kJournalName).string(), numbers);
   ReadFinishedRuns(experiment);
-  std::vector<uint32_t> seeds;
-  for (uint32_t seed : ShardSeeds(line)) {
-    if (experiment.rows.count(seed) == 0) seeds.push_back(seed);
+  std::vector<RunKey> runs;
+  std::vector<uint32_t> seeds = ShardSeeds(line);
+  for (std::size_t point = 0; point < PointCount(line); ++point) {
+    for (uint32_t seed : seeds) {
+      RunKey run{static_cast<uint32_t>(point), seed};
+      if (experiment.rows.count(run.Ordered()) == 0) runs.push_back(run);
+    }
   }
-  Progress progress(seeds.size());
+  Progress progress(runs.size());
   auto jobs = static_cast<unsigned>(
-      std::min<std::size_t>(JobsOf(line), std::max<std::size_t>(seeds.size(), 1)));
-  RunWorkers(jobs, [&] { Work(experiment, seeds, progress); });
+      std::min<std::size_t>(JobsOf(line), std::max<std::size_t>(runs.size(), 1)));
+  RunWorkers(jobs, [&] { Work(experiment, runs, progress); });
   progress.Finish();
   console::CloseFile(experiment.journal);
   WriteSummary(experiment);
   if (int signal = console::StopRequested(); signal != 0) console::EndBySignal(signal);
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::string report = ExperimentReport(experiment.rows, experiment.antTurns, seconds);
+  std::string report = Report(experiment, seconds);
   std::fputs(report.c_str(), stderr);
   return 0;
 }

@@ -12,6 +12,12 @@
 
 namespace driver {
 
+// A rule an experiment varies, and its values, in ascending order.
+struct RuleVariation {
+  std::string name;
+  std::vector<uint16_t> values;
+};
+
 // What an experiment is made of, as the command line gives it.
 struct ExperimentSettings {
   std::vector<uint32_t> seeds;
@@ -29,6 +35,9 @@ struct ExperimentSettings {
   // This process runs the seeds whose place in the list is shardIndex modulo shardCount.
   uint32_t shardIndex = 0;
   uint32_t shardCount = 1;
+  // Every combination of their values is a point, and every point runs every seed, under `rules`
+  // with the point's values set.
+  std::vector<RuleVariation> variations;
 };
 
 // Empty when the experiment can start; otherwise one line for standard error naming what is

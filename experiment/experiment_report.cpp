@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace driver {
@@ -66,34 +67,56 @@ Interval WilsonInterval(std::size_t count, std::size_t total) {
   return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-std::string ExperimentReport(const std::map<uint32_t, SummaryRow>& rows, uint64_t antTurns,
-                             double seconds) {
+namespace {
+
+struct Tally {
   std::map<std::string_view, std::size_t> outcomes{{"1", 0}, {"2", 0}, {"both", 0}, {"none", 0}};
   std::vector<uint64_t> lastTurns[3];
-  for (const auto& [seed, row] : rows) {
-    ++outcomes[row.Outcome()];
+};
+
+// A species that lived to the end has the run's last turn as its own.
+Tally TallyOf(const std::vector<SummaryRow>& rows) {
+  Tally tally;
+  for (const SummaryRow& row : rows) {
+    ++tally.outcomes[row.Outcome()];
     for (std::size_t species = 1; species <= 2; ++species) {
-      lastTurns[species].push_back(row.lastTurn[species - 1]);
+      tally.lastTurns[species].push_back(row.lastTurn[species - 1]);
     }
   }
-  std::string report = "tarvolin: " + std::to_string(rows.size()) + " runs" +
-                       Format(" in %.2f s, %.0f ant-turns per second\n", seconds,
-                              seconds > 0 ? static_cast<double>(antTurns) / seconds : 0);
-  report += "tarvolin: outcome";
+  for (std::vector<uint64_t>& turns : tally.lastTurns) std::sort(turns.begin(), turns.end());
+  return tally;
+}
+
+// "1 0.2 % (0.1-0.7 %), 2 ..., none 99.7 % (99.1-99.9 %)"
+std::string Shares(const Tally& tally, std::size_t runs) {
+  std::string text;
   for (const char* outcome : {"1", "2", "both", "none"}) {
-    Interval interval = WilsonInterval(outcomes[outcome], rows.size());
-    double share = rows.empty()
-                       ? 0
-                       : static_cast<double>(outcomes[outcome]) / static_cast<double>(rows.size());
-    report +=
-        std::string(" ") + outcome +
-        Format(" %.1f %% (%.1f-%.1f %%)", 100 * share, 100 * interval.low, 100 * interval.high);
-    report += outcome == std::string("none") ? "\n" : ",";
+    std::size_t count = tally.outcomes.at(outcome);
+    Interval interval = WilsonInterval(count, runs);
+    double share = runs == 0 ? 0 : static_cast<double>(count) / static_cast<double>(runs);
+    if (!text.empty()) text += ", ";
+    text += std::string(outcome) +
+            Format(" %.1f %% (%.1f-%.1f %%)", 100 * share, 100 * interval.low, 100 * interval.high);
   }
+  return text;
+}
+
+}  // namespace
+
+std::string RunsLine(std::size_t runs, uint64_t antTurns, double seconds) {
+  return "tarvolin: " + std::to_string(runs) + " runs" +
+         Format(" in %.2f s, %.0f ant-turns per second\n", seconds,
+                seconds > 0 ? static_cast<double>(antTurns) / seconds : 0);
+}
+
+std::string ExperimentReport(const std::vector<SummaryRow>& rows, uint64_t antTurns,
+                             double seconds) {
+  Tally tally = TallyOf(rows);
+  std::string report = RunsLine(rows.size(), antTurns, seconds);
+  report += "tarvolin: outcome " + Shares(tally, rows.size()) + "\n";
   for (int species = 1; species <= 2; ++species) {
-    std::vector<uint64_t>& turns = lastTurns[species];
+    const std::vector<uint64_t>& turns = tally.lastTurns[species];
     if (turns.empty()) continue;
-    std::sort(turns.begin(), turns.end());
     report +=
         "tarvolin: last turn of species " + std::to_string(species) +
         Format(": median %.0f, quartiles %.0f-%.0f\n", static_cast<double>(Quantile(turns, 0.5)),
@@ -101,6 +124,18 @@ std::string ExperimentReport(const std::map<uint32_t, SummaryRow>& rows, uint64_
                static_cast<double>(Quantile(turns, 0.75)));
   }
   return report;
+}
+
+std::string PointLine(std::string_view label, const std::vector<SummaryRow>& rows) {
+  Tally tally = TallyOf(rows);
+  std::string line = "tarvolin: " + std::string(label) + ": " + std::to_string(rows.size()) +
+                     " runs, " + Shares(tally, rows.size());
+  if (!rows.empty()) {
+    line += Format(", median last turn %.0f and %.0f",
+                   static_cast<double>(Quantile(tally.lastTurns[1], 0.5)),
+                   static_cast<double>(Quantile(tally.lastTurns[2], 0.5)));
+  }
+  return line + "\n";
 }
 
 }  // namespace driver

@@ -4,9 +4,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "experiment/summary_row.h"
 
@@ -42,7 +43,14 @@ Interval WilsonInterval(std::size_t count, std::size_t total);
 // The end report from the summary rows: runs, time, ant-turns per second, the share of each
 // outcome with its interval, and the median and quartiles of each species' last turn (a species
 // that lived to the end counts its run's turns).
-std::string ExperimentReport(const std::map<uint32_t, SummaryRow>& rows, uint64_t antTurns,
+std::string ExperimentReport(const std::vector<SummaryRow>& rows, uint64_t antTurns,
                              double seconds);
+
+// The first line of the end report: the runs, the time and ant-turns per second.
+std::string RunsLine(std::size_t runs, uint64_t antTurns, double seconds);
+
+// One line of the report of a sweep for a point of it, named by `label`: its runs, each
+// outcome's share with its interval and the median last turn of each species.
+std::string PointLine(std::string_view label, const std::vector<SummaryRow>& rows);
 
 }  // namespace driver

@@ -54,6 +54,16 @@ TEST(SeedList, ListsRangesAndRefusals) {
   }
 }
 
+TEST(ValueList, ListsRangesStepsAndRefusals) {
+  EXPECT_EQ(ParseValueList("0-40/10"), (std::vector<uint16_t>{0, 10, 20, 30, 40}));
+  EXPECT_EQ(ParseValueList("1-8/3,65535"), (std::vector<uint16_t>{1, 4, 7, 65535}));
+  EXPECT_EQ(ParseValueList("7"), (std::vector<uint16_t>{7}));
+  for (std::string_view bad :
+       {"", "65536", "0-70000", "5-1", "1-9/0", "7/2", "1,,2", "a-b", "-1", "1-9/", "1-9/x"}) {
+    EXPECT_FALSE(ParseValueList(bad).has_value()) << bad;
+  }
+}
+
 TEST(SeedList, ARepeatedSeedIsFoundWhereverItComes) {
   struct Case {
     const char* list;
@@ -89,12 +99,12 @@ TEST(WilsonInterval, MatchesTheScoreInterval) {
 }
 
 TEST(ExperimentReport, SharesAndQuartilesOfTheRows) {
-  std::map<uint32_t, SummaryRow> rows;
+  std::vector<SummaryRow> rows;
   for (std::string_view text : {"1,300,0,0,5,5,0,0,10,20,none", "2,300,3,0,5,5,0,0,,40,1",
                                 "3,300,0,0,5,5,0,0,30,60,none", "4,300,0,2,5,5,0,0,40,,2"}) {
     std::optional<SummaryRow> row = ReadSummaryRow(text);
     ASSERT_TRUE(row) << text;
-    rows[row->seed] = *row;
+    rows.push_back(*row);
   }
   std::string report = ExperimentReport(rows, 1200, 2.0);
   EXPECT_NE(report.find("4 runs in 2.00 s, 600 ant-turns per second"), std::string::npos) << report;

@@ -27,7 +27,33 @@ bool TakeItem(std::string_view item, std::vector<uint32_t>& seeds) {
   return true;
 }
 
+// "N", "A-B" or "A-B/S", each number 0..65535.
+bool TakeValues(std::string_view item, std::vector<uint16_t>& values) {
+  std::size_t slash = item.find('/');
+  std::optional<uint32_t> step = slash == item.npos ? 1 : ReadSeed(item.substr(slash + 1));
+  item = item.substr(0, slash);
+  std::size_t dash = item.find('-');
+  std::optional<uint32_t> first = ReadSeed(item.substr(0, dash));
+  std::optional<uint32_t> last = dash == item.npos ? first : ReadSeed(item.substr(dash + 1));
+  if (!first || !last || !step || *step == 0 || *last < *first || *last > UINT16_MAX) return false;
+  if (slash != std::string_view::npos && dash == std::string_view::npos) return false;
+  for (uint32_t value = *first; value <= *last; value += *step) {
+    values.push_back(static_cast<uint16_t>(value));
+  }
+  return true;
+}
+
 }  // namespace
+
+std::optional<std::vector<uint16_t>> ParseValueList(std::string_view text) {
+  std::vector<uint16_t> values;
+  for (std::size_t start = 0;;) {
+    std::size_t comma = text.find(',', start);
+    if (!TakeValues(text.substr(start, comma - start), values)) return std::nullopt;
+    if (comma == text.npos) return values;
+    start = comma + 1;
+  }
+}
 
 std::optional<uint32_t> RepeatedSeed(const std::vector<uint32_t>& seeds) {
   std::vector<std::pair<uint32_t, uint32_t>> runs;  // first and last seed of each

@@ -94,11 +94,23 @@ std::optional<SummaryRow> ReadSummaryRow(std::string_view text) {
   return row;
 }
 
-void ReadSummaryRows(std::string_view text, std::map<uint32_t, SummaryRow>& rows) {
+void ReadSummaryRows(
+    std::string_view text, std::size_t pointColumns,
+    const std::function<void(const std::vector<uint16_t>&, const SummaryRow&)>& take) {
+  std::vector<uint16_t> values(pointColumns);
   for (std::size_t end; (end = text.find('\n')) != text.npos; text.remove_prefix(end + 1)) {
-    if (std::optional<SummaryRow> row = ReadSummaryRow(text.substr(0, end))) {
-      rows[row->seed] = *row;
+    std::string_view line = text.substr(0, end);
+    bool read = true;
+    for (uint16_t& value : values) {
+      std::size_t comma = line.find(',');
+      std::optional<uint16_t> number = ReadWritten<uint16_t>(line.substr(0, comma));
+      read = read && comma != line.npos && number;
+      if (!read) break;
+      value = *number;
+      line.remove_prefix(comma + 1);
     }
+    if (!read) continue;
+    if (std::optional<SummaryRow> row = ReadSummaryRow(line)) take(values, *row);
   }
 }
 

@@ -5,10 +5,11 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace driver {
 
@@ -46,9 +47,12 @@ std::string FormatSummaryRow(const SummaryRow& row);
 // peak, the last turn of a species empty exactly while it lives and no later than the run's end).
 std::optional<SummaryRow> ReadSummaryRow(std::string_view text);
 
-// Every whole line of `text` that is such a row, into `rows` by seed, a later row of a seed over an
-// earlier one. Other lines are dropped, so that their seeds are run again: a header, a row cut
-// short by a crash, a row changed by hand.
-void ReadSummaryRows(std::string_view text, std::map<uint32_t, SummaryRow>& rows);
+// Every whole line of `text` that is such a row after `pointColumns` columns of varied rules'
+// values (whole numbers, as written), handed to `take` with those values, in the order of the
+// text. Other lines are dropped, so that their runs are run again: a header, a row cut short by
+// a crash, a row changed by hand.
+void ReadSummaryRows(
+    std::string_view text, std::size_t pointColumns,
+    const std::function<void(const std::vector<uint16_t>&, const SummaryRow&)>& take);
 
 }  // namespace driver

@@ -48,10 +48,13 @@ TEST(SummaryRows, RowsTheProgramNeverWritesAreRefused) {
   for (std::string_view row : refused) EXPECT_FALSE(ReadSummaryRow(row)) << row;
 }
 
-TEST(SummaryRows, OnlyWholeGoodLinesAreKeptAndALaterRowOfASeedWins) {
-  SummaryRow old;
-  old.seed = 2;
-  std::map<uint32_t, SummaryRow> rows{{2, old}};
+TEST(SummaryRows, OnlyWholeGoodLinesAreKeptInTheirOrder) {
+  std::vector<std::string> read;
+  auto take = [&](const std::vector<uint16_t>& values, const SummaryRow& row) {
+    std::string point;
+    for (uint16_t value : values) point += std::to_string(value) + "/";
+    read.push_back(point + FormatSummaryRow(row));
+  };
   ReadSummaryRows(
       "seed,turns,living_1,living_2,peak_1,peak_2,births_1,births_2,last_turn_1,last_turn_2,"
       "outcome\n"
@@ -59,10 +62,21 @@ TEST(SummaryRows, OnlyWholeGoodLinesAreKeptAndALaterRowOfASeedWins) {
       "99999999999999999999,1\n"
       "2,300,0,0,1,1,0,0,6,6,none\n"
       "3,300,0,0,1,1,0,0,7,7,no",
-      rows);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(FormatSummaryRow(rows.at(1)), "1,300,0,0,1,1,0,0,5,5,none");
-  EXPECT_EQ(FormatSummaryRow(rows.at(2)), "2,300,0,0,1,1,0,0,6,6,none");
+      0, take);
+  EXPECT_EQ(read,
+            (std::vector<std::string>{"1,300,0,0,1,1,0,0,5,5,none", "2,300,0,0,1,1,0,0,6,6,none"}));
+  read.clear();
+  ReadSummaryRows(
+      "food_per_turn,max_age,seed,turns,living_1,living_2,peak_1,peak_2,births_1,births_2,"
+      "last_turn_1,last_turn_2,outcome\n"
+      "4,60,1,300,0,0,1,1,0,0,5,5,none\n"
+      "4,1,300,0,0,1,1,0,0,5,5,none\n"         // a value short
+      "65536,60,1,300,0,0,1,1,0,0,5,5,none\n"  // a value past 16 bits
+      "04,60,1,300,0,0,1,1,0,0,5,5,none\n"     // a leading zero
+      "0,90,2,300,0,0,1,1,0,0,6,6,none\n",
+      2, take);
+  EXPECT_EQ(read, (std::vector<std::string>{"4/60/1,300,0,0,1,1,0,0,5,5,none",
+                                            "0/90/2,300,0,0,1,1,0,0,6,6,none"}));
 }
 
 }  // namespace

@@ -207,7 +207,65 @@ def test_progress_line_in_a_terminal(program, scratch):
         subprocess.run(["tmux", "-L", session, "kill-server"], capture_output=True)
 
 
+SWEEP = ["--vary", "food_per_turn=0-20/20", "--vary=max_age=45,90"]
+SWEEP_POINTS = [(food, age) for food in (0, 20) for age in (45, 90)]
+
+
+def test_sweeps(program, scratch):
+    """A sweep over two rules: each run's folder is the single run with those rules set, the
+    summary has the rules' columns before the seed, sorted by point and seed, the report a line
+    per point, and the folder is the same whatever the jobs and after an interruption."""
+    seeds = "3,1,2"
+    folders = {}
+    for jobs in ("1", "4", "16"):
+        folders[jobs] = os.path.join(scratch, "sweep-" + jobs)
+        done = run(program, "--headless", "--seeds", seeds, "--turns", TURNS, "--out",
+                   folders[jobs], "--jobs", jobs, *SWEEP)
+        check(done.returncode == 0, repr(done.stderr))
+    check(same_tree(folders["1"], folders["4"]), "4 jobs give another sweep than 1")
+    check(same_tree(folders["1"], folders["16"]), "16 jobs give another sweep than 1")
+    report = done.stderr.decode().splitlines()
+    check(len(report) == 1 + len(SWEEP_POINTS), "the report: %r" % report)
+    for line, (food, age) in zip(report[1:], SWEEP_POINTS):
+        check(line.startswith("tarvolin: food_per_turn=%d max_age=%d: 3 runs, 1 " % (food, age)),
+              "the report's line %r" % line)
+    for food, age in SWEEP_POINTS:
+        for seed in (1, 2, 3):
+            alone = os.path.join(scratch, "single-%d-%d-%d" % (food, age, seed))
+            single_run(program, alone, seed, ["--set", "food_per_turn=%d" % food,
+                                              "--set=max_age=%d" % age], None)
+            run_folder = os.path.join(folders["1"], "food_per_turn=%d" % food, "max_age=%d" % age,
+                                      "seed-%d" % seed)
+            check(same_tree(alone, run_folder), "%s is not its single run" % run_folder)
+    with open(os.path.join(folders["1"], "summary.csv")) as summary:
+        rows = summary.read().splitlines()
+    check(rows[0] == "food_per_turn,max_age,seed,turns,living_1,living_2,peak_1,peak_2,"
+                     "births_1,births_2,last_turn_1,last_turn_2,outcome", rows[0])
+    check([tuple(row.split(",")[:3]) for row in rows[1:]] ==
+          [(str(food), str(age), str(seed)) for food, age in SWEEP_POINTS for seed in (1, 2, 3)],
+          "the rows are not sorted by point and seed: %r" % rows)
+    check(len(set(row.split(",", 3)[3] for row in rows[1:])) > 1, "every point ran the same")
+
+    out = os.path.join(scratch, "sweep-interrupted")
+    started = subprocess.Popen([program, "--headless", "--seeds", "1-40", "--turns", TURNS,
+                                "--out", out, "--jobs", "2", *SWEEP], stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    first = os.path.join(out, "food_per_turn=0", "max_age=90", "seed-5")
+    while not os.path.exists(first) and started.poll() is None:
+        time.sleep(0.01)
+    started.send_signal(signal.SIGTERM)
+    check(started.wait(timeout=600) == -signal.SIGTERM, "not ended by SIGTERM")
+    done = run(program, "--headless", "--seeds", "1-40", "--turns", TURNS, "--out", out,
+               "--jobs", "3", *SWEEP)
+    check(done.returncode == 0, repr(done.stderr))
+    whole = os.path.join(scratch, "sweep-whole")
+    done = run(program, "--headless", "--seeds", "1-40", "--turns", TURNS, "--out", whole, *SWEEP)
+    check(done.returncode == 0, repr(done.stderr))
+    check(same_tree(whole, out), "the resumed sweep differs from the uninterrupted one")
+
+
 CASES = {
+    "sweeps": test_sweeps,
     "single_runs": test_runs_are_single_runs,
     "jobs_and_resume": test_jobs_and_resume,
     "shards": test_shards_join_into_the_whole,

@@ -299,6 +299,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
   Parser parser{arguments, 0, {}, false, {}, {}, false};
   while (parser.next < arguments.size()) TakeArgument(parser, arguments[parser.next++]);
   CommandLine& line = parser.result.commandLine;
+  line.arguments.assign(arguments.begin(), arguments.end());
   bool onlyAsking = line.showHelp || line.showVersion || line.showRules;
   if (line.headless && !line.turnLimit && !onlyAsking) {
     Fail(parser, "--headless needs --turns N, or the run would never end");

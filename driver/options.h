@@ -39,6 +39,8 @@ struct CommandLine {
   // This process runs the seeds whose place in the list is shardIndex modulo shardCount.
   uint32_t shardIndex = 0;
   uint32_t shardCount = 1;
+  // The arguments as given, for the record of an experiment.
+  std::vector<std::string> arguments;
   // --vary NAME=LIST, in the order given: the rules an experiment varies.
   std::vector<RuleVariation> variations;
   // --rules FILE, read by ReadRulesFile; empty when not given.

@@ -66,7 +66,7 @@ void PrintListing(const ants::Population& population) {
 ExperimentSettings ExperimentSettingsOf(const CommandLine& line) {
   return {*line.seeds,     line.turnLimit,  line.stopWhen,  line.rules,
           line.out,        line.jobs,       line.map,       line.summaryOnly,
-          line.shardIndex, line.shardCount, line.variations};
+          line.shardIndex, line.shardCount, line.variations, line.arguments};
 }
 
 // "tarvolin: 120 turns, 4 red and 7 blue ants survive with energy above 0": what a person

@@ -24,8 +24,10 @@
 #include "console/stop_request.h"
 #include "console/text_file.h"
 #include "experiment/experiment_report.h"
+#include "experiment/record.h"
 #include "experiment/run_summary.h"
 #include "experiment/seed_list.h"
+#include "experiment/sha256.h"
 #include "experiment/summary_row.h"
 #include "simulation/listing.h"
 #include "simulation/simulation.h"
@@ -373,6 +375,52 @@ unsigned JobsOf(const ExperimentSettings& line) {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+std::string MapDigestOf(const std::string& path) {
+  console::TextFile file;
+  console::FileNumbers numbers;
+  Sha256 digest;
+  if (console::OpenForReading(file, path, numbers)) {
+    for (std::string_view chunk; !(chunk = console::ReadChunk(file)).empty();) digest.Add(chunk);
+    console::CloseFile(file);
+  }
+  return digest.HexDigest();
+}
+
+// Whether the folder holds anything an experiment writes: runs, a summary, a journal.
+bool HoldsRuns(const fs::path& out) {
+  std::error_code error;
+  for (fs::directory_iterator entry(out, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::string name = entry->path().filename().string();
+    if (name.starts_with(kSummaryName) || name == kJournalName || name.starts_with("seed-") ||
+        name.starts_with(".seed-") || name.find('=') != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The record of the experiment, written whole before its first run; a later start must be the
+// same experiment, and a folder of runs without a record is no experiment to go on with. Empty
+// when the experiment may go on, otherwise the line that says why not.
+std::string TakeRecord(const Experiment& experiment) {
+  const ExperimentSettings& line = experiment.line;
+  std::string record = RecordText(line, line.map.empty() ? "" : MapDigestOf(line.map), UtcNow());
+  std::string shown = console::ShownName(line.out);
+  if (!shown.ends_with('/')) shown += '/';
+  fs::path path = experiment.out / kRecordName;
+  if (IsRegularFile(path.string())) {
+    std::string difference = RecordDifference(ReadWhole(path.string()), record);
+    return difference.empty() ? "" : "tarvolin: " + shown + " was made " + difference;
+  }
+  if (HoldsRuns(experiment.out)) {
+    return "tarvolin: " + shown + " holds runs but no record of how they were made (" +
+           kRecordName + "); give another --out";
+  }
+  WriteWhole(path.string(), record, true);
+  return {};
+}
+
 // The end report: of the whole experiment, and without varied rules of its runs; with them, a
 // line for each point.
 std::string Report(const Experiment& experiment, double seconds) {
@@ -432,6 +480,10 @@ int RunExperiment(const ExperimentSettings& line) {
     std::fprintf(stderr, "tarvolin: another experiment is going on in %s\n",
                  console::ShownName(line.out).c_str());
     return console::kFolderInUseExitCode;
+  }
+  if (std::string problem = TakeRecord(experiment); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return console::kUsageExitCode;
   }
   RemoveLeftovers(experiment);
   console::FileNumbers numbers;

@@ -38,6 +38,8 @@ struct ExperimentSettings {
   // Every combination of their values is a point, and every point runs every seed, under `rules`
   // with the point's values set.
   std::vector<RuleVariation> variations;
+  // The program's arguments, for the experiment's record.
+  std::vector<std::string> arguments;
 };
 
 // Empty when the experiment can start; otherwise one line for standard error naming what is

@@ -20,7 +20,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tarvolin_formats import REPORT  # noqa: E402
+from tarvolin_formats import REPORT, experiment_files  # noqa: E402
 
 PROGRAM = None
 STATS = None
@@ -46,16 +46,9 @@ def experiment(out, *extra, seeds=SEEDS, jobs=2, turns=TURNS, **options):
 
 
 def same_tree(left, right):
-    """The relative names and the bytes of every file below both folders, when they differ."""
-    def files(top):
-        found = {}
-        for folder, _, names in os.walk(top):
-            for name in names:
-                path = os.path.join(folder, name)
-                with open(path, "rb") as data:
-                    found[os.path.relpath(path, top)] = data.read()
-        return found
-    return files(left) == files(right)
+    """Whether both folders hold the same experiment: the same names with the same bytes below
+    them, the records aside from when and by what command line they were made."""
+    return experiment_files(left) == experiment_files(right)
 
 
 def one_report(case, done, reason):

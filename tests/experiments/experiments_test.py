@@ -4,14 +4,20 @@ single run of its seed; the whole folder, summary included, is the same whatever
 jobs, and after an interruption and a resume; bad input is refused before anything is written.
 Usage: experiments_test.py PATH_TO_TARVOLIN CASE
 """
-import filecmp
+import hashlib
+import json
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tarvolin_formats import experiment_files  # noqa: E402
 
 TURNS = "300"
 
@@ -27,15 +33,9 @@ def check(condition, message):
 
 
 def same_tree(left, right):
-    """True when both folders hold the same names with the same bytes, all the way down."""
-    comparison = filecmp.dircmp(left, right)
-    if comparison.left_only or comparison.right_only or comparison.funny_files:
-        return False
-    _, mismatch, errors = filecmp.cmpfiles(left, right, comparison.common_files, shallow=False)
-    if mismatch or errors:
-        return False
-    return all(same_tree(os.path.join(left, name), os.path.join(right, name))
-               for name in comparison.common_dirs)
+    """Whether both folders hold the same experiment: the same names with the same bytes below
+    them, the records aside from when and by what command line they were made."""
+    return experiment_files(left) == experiment_files(right)
 
 
 def crowded_map(path):
@@ -130,7 +130,7 @@ def test_shards_join_into_the_whole(program, scratch):
     whole = os.path.join(scratch, "whole")
     run(program, "--headless", "--seeds", "1-30", "--turns", TURNS, "--out", whole,
         "--files", "summary")
-    check(os.listdir(whole) == ["summary.csv"], repr(os.listdir(whole)))
+    check(sorted(os.listdir(whole)) == ["experiment.json", "summary.csv"], repr(os.listdir(whole)))
     for shard in range(3):
         done = run(program, "--headless", "--seeds", "1-30", "--turns", TURNS, "--out",
                    os.path.join(scratch, "shard-%d" % shard), "--shard", "%d/3" % shard,
@@ -264,7 +264,90 @@ def test_sweeps(program, scratch):
     check(same_tree(whole, out), "the resumed sweep differs from the uninterrupted one")
 
 
+def folder_state(top):
+    """Every name below the folder with its bytes and its time of change."""
+    state = {}
+    for folder, names, files in os.walk(top):
+        for name in names + files:
+            path = os.path.join(folder, name)
+            state[os.path.relpath(path, top)] = (
+                os.stat(path).st_mtime_ns,
+                open(path, "rb").read() if os.path.isfile(path) else None)
+    return state
+
+
+def test_record(program, scratch):
+    """The record of an experiment is written before its runs; the same command resumes, and any
+    other experiment in the folder is refused with the first difference, nothing touched."""
+    map_path = os.path.join(scratch, "crowded.txt")
+    crowded_map(map_path)
+    other_map = os.path.join(scratch, "other.txt")
+    with open(other_map, "wb") as other:
+        other.write(open(map_path, "rb").read().replace(b"m", b".", 3))
+    out = os.path.join(scratch, "exp")
+    made = ["--headless", "--seeds", "1-5", "--turns", "60", "--out", out, "--map", map_path,
+            "--vary", "food_per_turn=2,4", "--set", "max_age=60", "--stop-when", "extinct"]
+    done = run(program, *made, "--jobs", "2")
+    check(done.returncode == 0, repr(done.stderr))
+    record = json.load(open(os.path.join(out, "experiment.json")))
+    check(record["seeds"] == "1-5" and record["turns"] == 60 and record["stop_when"] == "extinct"
+          and record["files"] == "all" and record["shard"] == "0/1"
+          and record["map"]["path"] == map_path
+          and record["map"]["sha256"] == hashlib.sha256(open(map_path, "rb").read()).hexdigest()
+          and record["rules"]["max_age"] == 60 and record["rules"]["food_per_turn"] == 2
+          and record["varied"] == [{"name": "food_per_turn", "values": [2, 4]}]
+          and record["program"] == "tarvolin" and "--jobs" not in record["command_line"]
+          and re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", record["started"]),
+          "the record: %r" % record)
+    again = run(program, *made, "--jobs", "3")
+    check(again.returncode == 0 and b"10 runs" in again.stderr, repr(again.stderr))
+
+    def changed(option, value):
+        arguments = list(made)
+        if option in arguments:
+            arguments[arguments.index(option) + 1] = value
+        else:
+            arguments += [option, value]
+        return arguments
+    shown = out + "/"
+    cases = [
+        (changed("--turns", "600"), "with --turns 60, not 600"),
+        (changed("--seeds", "3-8"), "with --seeds 1-5, not 3-8"),
+        (changed("--seeds", "1-3"), "with --seeds 1-5, not 1-3"),
+        (changed("--set", "max_age=61"), "with max_age 60, not 61"),
+        (changed("--vary", "food_per_turn=2,5"),
+         "with --vary food_per_turn=2,4, not --vary food_per_turn=2,5"),
+        (made + ["--vary", "upkeep=1,2"],
+         "with --vary food_per_turn=2,4, not --vary food_per_turn=2,4 --vary upkeep=1,2"),
+        # The same rules, given by an empty rules file besides: the same experiment.
+        (made + ["--rules", os.devnull], None),
+        (changed("--map", other_map), "with the map of SHA-256 "),
+        (changed("--stop-when", "decided"), "with --stop-when extinct, not --stop-when decided"),
+        (made + ["--files", "summary"], "with --files all, not summary"),
+        (made + ["--shard", "1/2"], "with --shard 0/1, not 1/2"),
+    ]
+    for arguments, difference in cases:
+        before = folder_state(out)
+        done = run(program, *arguments)
+        if difference is None:
+            check(done.returncode == 0, "%r: %r" % (arguments, done.stderr))
+            continue
+        lines = done.stderr.decode().splitlines()
+        check(done.returncode == 2 and len(lines) == 1 and
+              lines[0].startswith("tarvolin: %s was made %s" % (shown, difference)),
+              "%s: %d %r" % (difference, done.returncode, lines))
+        check(folder_state(out) == before, "%s: the folder changed" % difference)
+
+    unrecorded = os.path.join(scratch, "unrecorded")
+    os.makedirs(os.path.join(unrecorded, "seed-1"))
+    before = folder_state(unrecorded)
+    done = run(program, "--headless", "--seeds", "1-2", "--turns", "5", "--out", unrecorded)
+    check(done.returncode == 2 and b"no record" in done.stderr, repr(done.stderr))
+    check(folder_state(unrecorded) == before, "the folder without a record changed")
+
+
 CASES = {
+    "record": test_record,
     "sweeps": test_sweeps,
     "single_runs": test_runs_are_single_runs,
     "jobs_and_resume": test_jobs_and_resume,

@@ -9,6 +9,7 @@
 #include "console/run_time_error.h"
 #include "driver/options.h"
 #include "driver/program.h"
+#include "experiment/join.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
   if (commandLine.showRules) {
     driver::PrintToStandardOutput(ants::RulesFileText(commandLine.rules));
     return 0;
+  }
+  if (!commandLine.joinOut.empty()) {
+    return driver::JoinShards(commandLine.joinOut, commandLine.joinShards);
   }
   std::string problem =
       driver::TerminalProblem(commandLine, isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1);

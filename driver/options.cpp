@@ -21,6 +21,8 @@ struct Parser {
   bool delayGiven = false;
   std::vector<std::string_view> given;     // the experiment's options met so far
   std::vector<std::string_view> rulesSet;  // the names of the --set options met so far
+  std::vector<std::string_view> operands;  // what is not an option, which only --join takes
+  std::size_t options = 0;                 // the options met, --join among them
   bool optionsEnded = false;
 };
 
@@ -212,9 +214,22 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
   return true;
 }
 
-// The program takes no operands: whatever is not an option is a fault.
+// Only --join takes operands, the shards' folders; anywhere else they are a fault.
 void TakeOperand(Parser& parser, std::string_view argument) {
-  Fail(parser, "unexpected argument " + console::QuotedName(argument));
+  parser.operands.push_back(argument);
+}
+
+void CheckOperands(Parser& parser) {
+  CommandLine& line = parser.result.commandLine;
+  if (line.joinOut.empty()) {
+    if (!parser.operands.empty()) {
+      Fail(parser, "unexpected argument " + console::QuotedName(parser.operands.front()));
+    }
+    return;
+  }
+  if (parser.options > 1) Fail(parser, "--join takes only OUT and the shards' folders");
+  if (parser.operands.empty()) Fail(parser, "--join needs OUT and the shards' folders");
+  line.joinShards.assign(parser.operands.begin(), parser.operands.end());
 }
 
 void TakeArgument(Parser& parser, std::string_view argument) {
@@ -234,7 +249,11 @@ void TakeArgument(Parser& parser, std::string_view argument) {
     attached = argument.substr(equals + 1);
   }
   CommandLine& line = parser.result.commandLine;
-  if (name == "--seed") {
+  ++parser.options;
+  if (name == "--join") {
+    std::optional<std::string_view> out = TakeText(parser, name, attached);
+    if (out) line.joinOut = std::string(*out);
+  } else if (name == "--seed") {
     TakeNumber<uint32_t>(parser, name, attached, std::numeric_limits<uint32_t>::max(), line.seed);
   } else if (name == "--turns") {
     TakeNumber<uint64_t>(parser, name, attached, std::numeric_limits<uint64_t>::max(),
@@ -275,7 +294,7 @@ void CheckExperiment(Parser& parser) {
   if (line.showHelp || line.showVersion || line.showRules) return;
   bool experiment = line.seeds.has_value();
   for (std::string_view name : parser.given) {
-    if (!experiment && name != "--stop-when" && name != "--rules") {
+    if (!experiment && name != "--stop-when" && name != "--rules" && name != "--join") {
       Fail(parser, std::string(name) + " belongs to an experiment, which needs --seeds LIST");
     }
   }
@@ -296,11 +315,12 @@ void CheckExperiment(Parser& parser) {
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
-  Parser parser{arguments, 0, {}, false, {}, {}, false};
+  Parser parser{arguments, 0, {}, false, {}, {}, {}, 0, false};
   while (parser.next < arguments.size()) TakeArgument(parser, arguments[parser.next++]);
+  CheckOperands(parser);
   CommandLine& line = parser.result.commandLine;
   line.arguments.assign(arguments.begin(), arguments.end());
-  bool onlyAsking = line.showHelp || line.showVersion || line.showRules;
+  bool onlyAsking = line.showHelp || line.showVersion || line.showRules || !line.joinOut.empty();
   if (line.headless && !line.turnLimit && !onlyAsking) {
     Fail(parser, "--headless needs --turns N, or the run would never end");
   }
@@ -318,6 +338,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string HelpText() {
   return "Usage: tarvolin [OPTION]...\n"
          "       tarvolin --headless --seeds LIST --turns N --out DIR [OPTION]...\n"
+         "       tarvolin --join OUT SHARD_DIR...\n"
          "\n"
          "Two species of ants live, eat, mate and fight on a walled map of 79 x 49 cells,\n"
          "shown on a colour text screen of 80 x 50. The map is read from mapa.txt, or made\n"
@@ -353,6 +374,9 @@ std::string HelpText() {
          "  --map FILE     every run starts from a copy of this map\n"
          "  --files WHAT   all (the default) or summary: keep only DIR/summary.csv\n"
          "  --shard K/N    run only the seeds whose place in LIST is K modulo N\n"
+         "  --join OUT SHARD_DIR...\n"
+         "                 join the shards of one experiment into OUT: its summary.csv\n"
+         "                 and its record, as the unsharded experiment makes them\n"
          "  --vary RULE=LIST\n"
          "                 run every seed at each value of the rule (4, 0-40/5, 1,5,9-12);\n"
          "                 several make every combination, each in DIR/RULE=V/.../seed-S/\n"

@@ -39,6 +39,9 @@ struct CommandLine {
   // This process runs the seeds whose place in the list is shardIndex modulo shardCount.
   uint32_t shardIndex = 0;
   uint32_t shardCount = 1;
+  // --join OUT SHARD_DIR...: the shards' folders joined into OUT; nothing else is run.
+  std::string joinOut;
+  std::vector<std::string> joinShards;
   // The arguments as given, for the record of an experiment.
   std::vector<std::string> arguments;
   // --vary NAME=LIST, in the order given: the rules an experiment varies.

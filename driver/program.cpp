@@ -64,8 +64,8 @@ void PrintListing(const ants::Population& population) {
 }
 
 ExperimentSettings ExperimentSettingsOf(const CommandLine& line) {
-  return {*line.seeds,     line.turnLimit,  line.stopWhen,  line.rules,
-          line.out,        line.jobs,       line.map,       line.summaryOnly,
+  return {*line.seeds,     line.turnLimit,  line.stopWhen,   line.rules,
+          line.out,        line.jobs,       line.map,        line.summaryOnly,
           line.shardIndex, line.shardCount, line.variations, line.arguments};
 }
 

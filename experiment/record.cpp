@@ -1,9 +1,12 @@
 #include "experiment/record.h"
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <optional>
 #include <regex>
+
+#include "experiment/seed_list.h"
 
 namespace driver {
 namespace {
@@ -213,6 +216,26 @@ std::string RecordDifference(std::string_view stored, std::string_view current, 
     return with("--shard " + Unquoted((*was)["shard"]), Unquoted((*now)["shard"]));
   }
   return {};
+}
+
+std::optional<RecordFacts> ReadRecordFacts(std::string_view record) {
+  std::optional<std::map<std::string, std::string>> fields = Fields(record);
+  if (!fields) return std::nullopt;
+  std::optional<std::vector<uint32_t>> seeds = ParseSeedList(Unquoted((*fields)["seeds"]));
+  static const std::regex kShard("\"([0-9]+)/([0-9]+)\"");
+  std::smatch shard;
+  const std::string& shardText = (*fields)["shard"];
+  if (!seeds || !std::regex_match(shardText, shard, kShard)) return std::nullopt;
+  RecordFacts facts{*seeds, static_cast<uint32_t>(std::stoul(shard[1])),
+                    static_cast<uint32_t>(std::stoul(shard[2])), 1};
+  static const std::regex kValues("\"values\": \\[([0-9, ]*)\\]");
+  const std::string& varied = (*fields)["varied"];
+  for (std::sregex_iterator it(varied.begin(), varied.end(), kValues), end; it != end; ++it) {
+    std::string values = (*it)[1];
+    facts.points *= static_cast<std::size_t>(std::count(values.begin(), values.end(), ',') + 1);
+  }
+  if (facts.shardCount == 0 || facts.shardIndex >= facts.shardCount) return std::nullopt;
+  return facts;
 }
 
 std::string WithoutShard(std::string_view record) {

@@ -4,6 +4,7 @@
 // the first run, and a later start in the same folder must be the same experiment.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,15 @@ std::string RecordText(const ExperimentSettings& settings, std::string_view mapD
 // as "with --turns 300, not 600". With `shardToo` false the shards may differ.
 std::string RecordDifference(std::string_view stored, std::string_view current,
                              bool shardToo = true);
+
+// What the joining of shards needs of a record: the seeds, the shard, and how many points.
+struct RecordFacts {
+  std::vector<uint32_t> seeds;
+  uint32_t shardIndex = 0;
+  uint32_t shardCount = 1;
+  std::size_t points = 1;
+};
+std::optional<RecordFacts> ReadRecordFacts(std::string_view record);
 
 // The record with its shard taken out, for an experiment joined from its shards.
 std::string WithoutShard(std::string_view record);

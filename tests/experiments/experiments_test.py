@@ -346,7 +346,63 @@ def test_record(program, scratch):
     check(folder_state(unrecorded) == before, "the folder without a record changed")
 
 
+def test_join(program, scratch):
+    """--join makes of an experiment's shards the summary and record of the whole; anything that
+    is not one experiment's every shard once is refused, naming the shard and the problem."""
+    base = ["--headless", "--seeds", "1-20", "--turns", "120", "--files", "summary",
+            "--vary", "food_per_turn=2,8"]
+    whole = os.path.join(scratch, "whole")
+    check(run(program, *base, "--out", whole).returncode == 0, "the whole experiment failed")
+    shards = []
+    for index in range(3):
+        shards.append(os.path.join(scratch, "shard-%d" % index))
+        done = run(program, *base, "--out", shards[-1], "--shard", "%d/3" % index, "--jobs", "2")
+        check(done.returncode == 0, repr(done.stderr))
+    other = os.path.join(scratch, "other")
+    run(program, *base, "--out", other, "--shard", "1/3", "--set", "max_age=50")
+    cut = os.path.join(scratch, "cut")
+    shutil.copytree(shards[2], cut)
+    with open(os.path.join(cut, "summary.csv")) as summary:
+        rows = summary.read().splitlines()
+    with open(os.path.join(cut, "summary.csv"), "w") as summary:
+        summary.write("\n".join(rows[:-1]) + "\n")
+    # A shard whose last run is one of shard 0's instead.
+    doubled = os.path.join(scratch, "doubled")
+    shutil.copytree(shards[2], doubled)
+    with open(os.path.join(doubled, "summary.csv"), "w") as summary:
+        summary.write("\n".join(rows[:-1]) + "\n")
+        summary.write(open(os.path.join(shards[0], "summary.csv")).read().splitlines()[1] + "\n")
+    joined = os.path.join(scratch, "joined")
+    for order in (shards, shards[::-1]):
+        done = run(program, "--join", joined, *order)
+        check(done.returncode == 0 and done.stderr == b"", repr(done.stderr))
+        check(open(os.path.join(joined, "summary.csv"), "rb").read() ==
+              open(os.path.join(whole, "summary.csv"), "rb").read(),
+              "the joined summary is not the whole experiment's")
+        check(experiment_files(joined) == experiment_files(whole),
+              "the joined record is not the whole experiment's")
+    cases = [
+        ([shards[0], shards[1]], "shard 2/3 is missing"),
+        ([shards[0], shards[1], shards[1], shards[2]], "are both shard 1/3"),
+        ([shards[0], other, shards[2]], "is another experiment than"),
+        ([shards[0], shards[1], cut], "holds 11 of its 12 runs"),
+        ([shards[0], shards[1], doubled], "is in both"),
+        ([shards[0], shards[1], whole], "of another number of shards"),
+        ([shards[0], shards[1], os.path.join(scratch, "none")], "holds no record"),
+    ]
+    for folders, problem in cases:
+        out = os.path.join(scratch, "refused")
+        done = run(program, "--join", out, *folders)
+        lines = done.stderr.decode().splitlines()
+        check(done.returncode == 2 and len(lines) == 1 and problem in lines[0],
+              "%s: %d %r" % (problem, done.returncode, lines))
+        check(not os.path.exists(out), "%s: a refused join wrote %s" % (problem, out))
+    done = run(program, "--join", joined, *shards, "--jobs", "2")
+    check(done.returncode == 2 and b"--join takes only" in done.stderr, repr(done.stderr))
+
+
 CASES = {
+    "join": test_join,
     "record": test_record,
     "sweeps": test_sweeps,
     "single_runs": test_runs_are_single_runs,

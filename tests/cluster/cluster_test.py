@@ -261,15 +261,16 @@ class SlurmCluster:
         done = subprocess.run(command, env=self.environment, capture_output=True, timeout=30)
         return done.stdout.decode().strip() if done.returncode == 0 else None
 
-    def run_array(self, script, tasks, arguments, folder, environment):
-        """Runs SCRIPT as a job array of TASKS tasks in FOLDER; returns each task's output."""
+    def run_array(self, script, tasks, arguments, folder, programs):
+        """Runs SCRIPT as a job array of TASKS tasks in FOLDER, with the folder PROGRAMS first on
+        PATH; returns each task's output."""
         output = self.path("task-%a.txt")
         job = subprocess.run(
             ["sbatch", "--parsable", "--array=0-%d" % (tasks - 1),
              "--cpus-per-task=" + SLURM_CPUS_PER_TASK, "--chdir", folder, "--output", output,
              script, *arguments],
-            env=dict(environment, SLURM_CONF=self.configuration), capture_output=True,
-            check=True, timeout=30).stdout.decode().strip()
+            env=dict(self.environment, PATH=programs + ":" + self.environment["PATH"]),
+            capture_output=True, check=True, timeout=30).stdout.decode().strip()
         self._wait_for("the end of job %s" % job,
                        lambda: self.query("squeue", "-h", "-j", job, "-o", "%i") == "",
                        JOB_SECONDS)
@@ -277,7 +278,8 @@ class SlurmCluster:
         ended = {re.search(r"ArrayTaskId=(\d+)", record).group(1):
                  re.search(r"JobState=(\S+).*ExitCode=(\S+)", record).groups()
                  for record in records}
-        reports = [read(output.replace("%a", str(task))).decode() for task in range(tasks)]
+        outputs = [output.replace("%a", str(task)) for task in range(tasks)]
+        reports = [read(path).decode() if os.path.exists(path) else "" for path in outputs]
         check(ended == {str(task): ("COMPLETED", "0:0") for task in range(tasks)},
               "job %s ended as %r, task 0 wrote %r" % (job, ended, reports[0][-2000:]))
         return reports
@@ -330,7 +332,7 @@ def test_slurm(program_folder, source, scratch):
     with SlurmCluster(cluster_folder) as cluster:
         reports = cluster.run_array(os.path.join(source, "docs", "slurm-experiment.sh"),
                                     SLURM_SHARDS, [SLURM_SEEDS, SLURM_TURNS, shards], shards,
-                                    with_programs(wrapper_folder))
+                                    wrapper_folder)
     for task, report in enumerate(reports):
         check(report.startswith("tarvolin: %d runs in " % (SLURM_RUNS // SLURM_SHARDS)),
               "task %d reported %r" % (task, report))

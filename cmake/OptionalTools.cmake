@@ -76,6 +76,21 @@ tarvolin_tool(pandas TARVOLIN_PANDAS "python3-pandas and python3-matplotlib"
 find_program(TARVOLIN_LINTIAN lintian)
 tarvolin_tool(lintian TARVOLIN_LINTIAN lintian "the test of Debian's checks of the package is skipped")
 
+find_program(TARVOLIN_PARALLEL parallel)
+tarvolin_tool(parallel TARVOLIN_PARALLEL parallel
+              "the test of the GNU parallel example is skipped")
+
+# The Slurm test runs a controller and a node of its own, which authenticate through munged.
+find_program(TARVOLIN_MUNGED munged HINTS /usr/sbin)
+tarvolin_tool(munged TARVOLIN_MUNGED munge "the test on a Slurm cluster is skipped")
+find_program(TARVOLIN_SLURMCTLD slurmctld HINTS /usr/sbin)
+find_program(TARVOLIN_SLURMD slurmd HINTS /usr/sbin)
+find_program(TARVOLIN_SBATCH sbatch)
+if(TARVOLIN_SLURMCTLD AND TARVOLIN_SLURMD AND TARVOLIN_SBATCH)
+  set(TARVOLIN_SLURM TRUE)
+endif()
+tarvolin_tool(slurm TARVOLIN_SLURM slurm-wlm "the test on a Slurm cluster is skipped")
+
 find_program(TARVOLIN_CLANGXX clang++)
 if(NOT TARVOLIN_CLANGXX)
   tarvolin_report_missing(clang++ "clang and libclang-rt-14-dev"

@@ -52,10 +52,10 @@ def readme_example(source):
 
 
 def join_shards(folder, join, environment):
-    """The summary of the whole experiment from the shards in FOLDER, by the README's join: the
-    one place that joins shards."""
+    """The summary of the whole experiment from the shards in FOLDER, by the README's join,
+    `tarvolin --join whole shard-*`: the one place that joins shards."""
     shell(join, folder, environment)
-    return read(os.path.join(folder, "summary.csv"))
+    return read(os.path.join(folder, "whole", "summary.csv"))
 
 
 def shell(command, folder, environment):

@@ -152,13 +152,10 @@ function(tarvolin_add_script_cases)
   endif()
 endfunction()
 
-# Properties for some cases of a script, where they are registered: without Python a script's
-# cases are not.
+# Properties for some cases of scripts, which exist only where Python is at hand to list them.
 function(tarvolin_set_case_properties)
   cmake_parse_arguments(PARSE_ARGV 0 cases "" "" "TESTS;PROPERTIES")
-  foreach(name IN LISTS cases_TESTS)
-    if(TEST ${name})
-      set_tests_properties(${name} PROPERTIES ${cases_PROPERTIES})
-    endif()
-  endforeach()
+  if(TARVOLIN_HAVE_python3)
+    set_tests_properties(${cases_TESTS} PROPERTIES ${cases_PROPERTIES})
+  endif()
 endfunction()

@@ -26,7 +26,7 @@ from tarvolin_formats import (COLUMNS as MAP_COLUMNS, LISTING_LINE, ROWS as MAP_
                               SCREEN_COLUMNS as COLUMNS, SCREEN_ROWS as ROWS, SEPARATOR_LINE,
                               ant_cells_in_scan_order, count_turns as turns_in, log_records)
 import tarvolin_formats  # noqa: E402
-from harness import Cases, TurnClock, check, holds_for, wait_for, waiting  # noqa: E402
+from harness import Cases, TurnClock, check, wait_for, waiting  # noqa: E402
 from tmux_session import Session  # noqa: E402
 
 MAPS = os.path.join(HERE, "maps")
@@ -560,14 +560,16 @@ def test_pace(program, scratch):
         run.wait_for_title()
         run.session.keys("Enter")
         wait_for_change(run.session)
-        started = time.monotonic()
-        run.wait_for_turns(run.turns() + 8)
-        run.session.keys("k")
+        # Timed from the moment a turn is logged to the moment the eighth after it is.
+        run.wait_for_turns(run.turns() + 1)
+        first, started = run.turns(), time.monotonic()
+        run.wait_for_turns(first + 8)
         watched = time.monotonic() - started
+        turns = run.turns() - first
+        run.session.keys("k")
         run.wait_for_prompt()
         run.session.keys("q")
         run.wait_for_listing_start()
-        turns = turns_in(run.log())
         check(watched / 0.75 - 1 <= turns <= watched / 0.75 + 2,
               "%d turns in %.1f s at the pace of 750 ms" % (turns, watched))
         run.finish()

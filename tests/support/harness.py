@@ -3,10 +3,14 @@
 A script puts tests/support on its path and imports this module:
 
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-    from harness import Cases, check, wait_for
+    from harness import Cases, check, fail, wait_for
 
 Checks
-    check(condition, message) fails the case with `message` when `condition` is false.
+    check(condition, message) fails the case with `message` when `condition` is false, and
+    fail(message) fails it at once: both raise AssertionError, which ends the script with its
+    traceback and exit code 1. A case that goes on past a failed check, to report every one,
+    keeps a Tally: its check prints each outcome, and `verdict` fails the case at the end with
+    all that failed.
 
 Waits
     A test waits for what it can observe, never for a time it hopes is enough:
@@ -52,6 +56,26 @@ def check(condition, message):
     """Fails the case with `message` when `condition` is false."""
     if not condition:
         raise AssertionError(message)
+
+
+def fail(message):
+    """Fails the case with `message`."""
+    raise AssertionError(message)
+
+
+class Tally:
+    """Checks that go on past a failure: each outcome printed, the failures kept for `verdict`."""
+
+    def __init__(self):
+        self.failures = []
+
+    def check(self, condition, what):
+        print(("ok   " if condition else "FAIL ") + what)
+        if not condition:
+            self.failures.append(what)
+
+    def verdict(self):
+        check(not self.failures, "%d failed:\n%s" % (len(self.failures), "\n".join(self.failures)))
 
 
 def wait_for(condition, what, seconds=20.0, session=None):

@@ -468,7 +468,8 @@ def test_apt_install(arguments):
         sys.exit(SKIPPED)
     check(not installed_package_files(),
           "a tarvolin package is already installed here; remove it first, as this test removes it")
-    apt = ["apt-get", "-y", "-q", "--no-install-recommends"]
+    # Another apt-get on the machine holds dpkg's lock for a while: wait for it to let go.
+    apt = ["apt-get", "-y", "-q", "--no-install-recommends", "-o", "DPkg::Lock::Timeout=300"]
     environment = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
     done = run(apt + ["install", the_package(arguments)], env=environment)
     check(done.returncode == 0, "apt-get install: %s" % done.stderr.decode())

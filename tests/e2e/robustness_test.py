@@ -5,12 +5,12 @@ the picture, the terminal closing, Ctrl-C in a batch of runs, and a locale outsi
 
     robustness_test.py CASE PATH_TO_TARVOLIN [--sanitized]
 
-`robustness_test.py --list` names the cases; --sanitized says the program was built with the sanitizers,
-whose reserved address space no memory limit allows. Each case runs its own tmux server with an
-interactive bash in a scratch folder. The program is started from the shell with a line that records the
-terminal's settings before and after it, its exit status and its standard error; after each run
-the settings must be as before, the alternate screen left, the cursor shown, and the turn log
-must end on a whole turn.
+`robustness_test.py --list` names the cases; --sanitized says the program was built with the
+sanitizers, whose reserved address space no memory limit allows. Each case runs its own tmux
+server with an interactive bash in a scratch folder. The program is started from the shell with
+a line that records the terminal's settings before and after it, its exit status and its
+standard error; after each run the settings must be as before, the alternate screen left, the
+cursor shown, and the turn log must end on a whole turn.
 """
 import os
 import re

@@ -40,6 +40,13 @@ Cases
     on the CMake side. `script.py CASE ARGUMENTS...` runs one case: `main` hands the case's
     function and the remaining arguments to the script's own runner, which calls it in the way
     the script's cases expect. A case that finds a program gone at run time exits with SKIPPED.
+    The programs a case needs are executables, looked for on PATH (or a full path such as
+    /usr/bin/time) and known to cmake/OptionalTools.cmake by the same name; what is no program,
+    such as pandas, is named in the NEEDS of tarvolin_add_script_cases instead.
+
+    A script of unittest classes takes the registry up with one case per class, the function of
+    each running its class with unittest and failing when the class did not pass; the arguments
+    the classes share are the script's runner's to parse, as they are for any script.
 """
 import os
 import platform
@@ -154,7 +161,8 @@ WAITING_CALLS = {
 
 def waiting(pid):
     """True while the process sleeps in a system call that waits for input, a signal or time:
-    it has written what it had to write and looks for nothing more to do."""
+    it has written what it had to write and looks for nothing more to do. Reading the call needs
+    the right to trace the process: a process of the same user where Yama allows it, or root."""
     try:
         with open("/proc/%d/stat" % pid) as file:
             state = file.read().rsplit(")", 1)[1].split()[0]
@@ -162,6 +170,7 @@ def waiting(pid):
             call = file.read().split()[0]
     except OSError:
         return False
+    check(platform.machine() in WAITING_CALLS, "no waiting calls known for " + platform.machine())
     return state == "S" and call.isdigit() and int(call) in WAITING_CALLS[platform.machine()]
 
 

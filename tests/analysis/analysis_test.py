@@ -2,7 +2,7 @@
 """docs/analysis.md as an analyst uses it: its sh block run with the built programs on PATH,
 then its Python block with Debian's pandas and matplotlib, in an empty folder.
 
-Usage: analysis_test.py ANALYSIS_MD PROGRAM_FOLDER... --python PYTHON
+Usage: analysis_test.py pandas ANALYSIS_MD PROGRAM_FOLDER... --python PYTHON (its one case)
 """
 import argparse
 import os
@@ -12,18 +12,19 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from harness import Cases, fail  # noqa: E402
 
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
+CASES = Cases()
 
 
-def main():
+@CASES.case()
+def test_pandas(command_line):
     parser = argparse.ArgumentParser()
     parser.add_argument("document")
     parser.add_argument("programs", nargs="+")
     parser.add_argument("--python", required=True)
-    arguments = parser.parse_args()
+    arguments = parser.parse_args(command_line)
     with open(arguments.document) as text:
         document = text.read()
     shell = re.findall(r"^```sh\n(.*?)^```$", document, re.MULTILINE | re.DOTALL)
@@ -66,8 +67,7 @@ def main():
                 fail("species %d: median last turn %s, summary.csv gives %s"
                      % (species, quartiles["50%"][species - 1], statistics.median(last)))
         print(done.stdout.decode())
-    print("passed")
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(lambda case, arguments: case(arguments))

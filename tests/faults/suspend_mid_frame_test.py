@@ -19,7 +19,8 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_session import BASE_ENVIRONMENT, Session, tmux_available, wait_for  # noqa: E402
+from harness import wait_for  # noqa: E402
+from tmux_session import BASE_ENVIRONMENT, Session  # noqa: E402
 
 PROGRAM = None
 STOPS = 15
@@ -28,8 +29,6 @@ SHELL_TITLE = "the shell title"
 
 class SuspendMidFrame(unittest.TestCase):
     def setUp(self):
-        if not tmux_available():
-            self.skipTest("tmux is missing (Debian package tmux)")
         # A run that a failed check leaves may still be writing its log as the folder goes.
         self.scratch = tempfile.TemporaryDirectory(prefix="tarvolin-suspend-",
                                                    ignore_cleanup_errors=True)

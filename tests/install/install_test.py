@@ -15,6 +15,7 @@ Cases:
                    again whole with apt-get purge
   test_packages    cmake/install-test-packages.sh installs what is missing, and nothing else
 
+`install_test.py --list` names the cases, each with the programs it needs.
 Usage: install_test.py CASE --source DIR --build DIR --prefix DIR --cmake PATH --cpack PATH
 """
 import argparse
@@ -25,24 +26,17 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from harness import SKIPPED, Cases, check  # noqa: E402
+
+CASES = Cases()
 PROGRAMS = ["tarvolin", "tarvolin-stats"]
 INSTALLED = (["bin/" + program for program in PROGRAMS]
              + ["share/man/man1/%s.1.gz" % program for program in PROGRAMS]
              + ["share/bash-completion/completions/" + program for program in PROGRAMS]
              + ["share/doc/tarvolin/copyright", "share/doc/tarvolin/changelog.gz"])
 SEPARATOR = b"-----------------NOVY TAH-----------------\r\n"
-SKIP_CODE = 77
 RUN_TIMEOUT = 600
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def check(condition, message):
-    if not condition:
-        fail(message)
 
 
 def run(command, **options):
@@ -75,6 +69,7 @@ def help_of(arguments, program):
     return done.stdout.decode()
 
 
+@CASES.case()
 def test_install(arguments):
     shutil.rmtree(arguments.prefix, ignore_errors=True)
     done = run([arguments.cmake, "--install", arguments.build, "--prefix", arguments.prefix])
@@ -86,6 +81,7 @@ def test_install(arguments):
               program + " is not executable")
 
 
+@CASES.case()
 def test_install_unbuilt(arguments):
     """Installing from a build folder whose programs were never built copies nothing, and says
     what to build."""
@@ -110,6 +106,7 @@ OWN_SECTIONS = {"tarvolin": ["RULES", "KEYS"], "tarvolin-stats": []}
 KEYS = ["Enter", "any key", "w, a, d, x", "i ", "q, Q", "any other key", "Ctrl-C"]
 
 
+@CASES.case(needs=("man",))
 def test_man_pages(arguments):
     environment = dict(os.environ, MANWIDTH="80", MANPAGER="cat", LC_ALL="C.UTF-8")
     version = run([os.path.join(arguments.prefix, "bin", "tarvolin"), "--version"])
@@ -174,6 +171,7 @@ README_EXIT_CODES = {"tarvolin": ["## Exit codes and run-time errors", "## Comma
                      "tarvolin-stats": ["## Population statistics: `tarvolin-stats`"]}
 
 
+@CASES.case(needs=("man",))
 def test_agreement(arguments):
     """--help, the manual page and the README name the same options, and every exit code that
     --help names is in the manual page's EXIT STATUS, and every one of those in the README."""
@@ -207,6 +205,7 @@ def test_agreement(arguments):
                       "the manual page's ENVIRONMENT does not name " + variable)
 
 
+@CASES.case(needs=("man",))
 def test_licence(arguments):
     """The MIT licence of LICENSE is named where a user looks: --version, the manual pages, the
     README and the copyright file, each with the copyright line of LICENSE."""
@@ -261,6 +260,7 @@ def rules_of(arguments):
             and not line.startswith("#")}
 
 
+@CASES.case()
 def test_completions(arguments):
     tarvolin_options = set(options_of(help_of(arguments, "tarvolin")))
     stats_options = set(options_of(help_of(arguments, "tarvolin-stats")))
@@ -378,6 +378,7 @@ EXAMPLE_CHECKS = {
 }
 
 
+@CASES.case(needs=("rsvg-convert",))
 def test_readme_examples(arguments):
     examples = readme_examples(os.path.join(arguments.source, "README.md"))
     check(len(examples) == len(EXAMPLE_CHECKS),
@@ -410,6 +411,7 @@ def the_package(arguments):
     return os.path.abspath(os.path.join(folder, packages[0]))
 
 
+@CASES.case(needs=("dpkg-deb",))
 def test_debian_package(arguments):
     version = run([os.path.join(arguments.build, "driver", "tarvolin"), "--version"])
     version = version.stdout.decode().splitlines()[0].split()[-1]
@@ -441,6 +443,7 @@ def test_debian_package(arguments):
                   "the packaged %s does not load the system's C++ run-time: %s" % (program, needed))
 
 
+@CASES.case(needs=("lintian",))
 def test_lintian(arguments):
     """Debian's checks find nothing at the levels given: in a hardened build the informational
     and pedantic ones too, which include the hardening's."""
@@ -457,14 +460,16 @@ def installed_package_files():
     return done.returncode == 0 and b"install ok installed" in done.stdout
 
 
+@CASES.case(needs=("man",))
 def test_apt_install(arguments):
     """The package as a user installs it with apt-get, uses it and removes it."""
     if os.geteuid() != 0:
         print("skipped: installing a package system-wide needs root")
-        sys.exit(SKIP_CODE)
+        sys.exit(SKIPPED)
     check(not installed_package_files(),
           "a tarvolin package is already installed here; remove it first, as this test removes it")
-    apt = ["apt-get", "-y", "-q", "--no-install-recommends"]
+    # Another apt-get on the machine holds dpkg's lock for a while: wait for it to let go.
+    apt = ["apt-get", "-y", "-q", "--no-install-recommends", "-o", "DPkg::Lock::Timeout=300"]
     environment = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
     done = run(apt + ["install", the_package(arguments)], env=environment)
     check(done.returncode == 0, "apt-get install: %s" % done.stderr.decode())
@@ -505,6 +510,7 @@ STAND_INS = {
 }
 
 
+@CASES.case()
 def test_test_packages(arguments):
     script = os.path.join(arguments.source, "cmake", "install-test-packages.sh")
     with open(script) as text:
@@ -555,34 +561,16 @@ def test_test_packages(arguments):
                       % (what, done.stderr))
 
 
-CASES = {
-    "install": test_install,
-    "install_unbuilt": test_install_unbuilt,
-    "man_pages": test_man_pages,
-    "completions": test_completions,
-    "readme_examples": test_readme_examples,
-    "debian_package": test_debian_package,
-    "lintian": test_lintian,
-    "agreement": test_agreement,
-    "licence": test_licence,
-    "apt_install": test_apt_install,
-    "test_packages": test_test_packages,
-}
-
-
-def main():
+def run_case(case, arguments):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("case", choices=CASES)
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--cpack", required=True)
     parser.add_argument("--lintian-fail-on", default="error,warning")
-    arguments = parser.parse_args()
-    CASES[arguments.case](arguments)
-    print("%s: passed" % arguments.case)
+    case(parser.parse_args(arguments))
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(run_case)

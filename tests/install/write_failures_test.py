@@ -6,7 +6,7 @@ the program by SIGPIPE, quietly, as it ends any filter.
 The options that print and exit are found in each program's --help (those that, alone, exit 0
 having printed something), so that one added later is held to the same rule.
 
-Usage: write_failures_test.py TARVOLIN TARVOLIN_STATS
+Usage: write_failures_test.py write_failures TARVOLIN TARVOLIN_STATS (its one case)
 """
 import os
 import signal
@@ -15,14 +15,13 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from harness import Cases, fail  # noqa: E402
 from install_test import options_of  # noqa: E402
 
+CASES = Cases()
+
 DISK_FULL = "No space left on device"
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
 
 
 def run(command, folder, stdout):
@@ -50,8 +49,8 @@ def into_closed_pipe(command, folder):
         os.close(writing)
 
 
-def main():
-    tarvolin, stats = sys.argv[1], sys.argv[2]
+@CASES.case()
+def test_write_failures(tarvolin, stats):
     failed = []
     with tempfile.TemporaryDirectory(prefix="tarvolin-write-") as folder:
         made = run([tarvolin, "--headless", "--seed", "1", "--turns", "5"], folder,
@@ -104,4 +103,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(lambda case, arguments: case(*arguments))

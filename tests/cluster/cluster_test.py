@@ -19,6 +19,10 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from harness import check  # noqa: E402
+
 # The Slurm experiment: shards of 200 seeds of 300 turns.
 SLURM_SHARDS = 4
 SLURM_RUNS = 800
@@ -29,11 +33,6 @@ SLURM_CPUS_PER_TASK = "2"
 # How long a daemon may take to come up, and a job array to end.
 DAEMON_SECONDS = 60
 JOB_SECONDS = 300
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def read(path):

@@ -2,7 +2,7 @@
 """Experiments: many seeded headless runs in one command. Each run's folder is byte for byte the
 single run of its seed; the whole folder, summary included, is the same whatever the number of
 jobs, and after an interruption and a resume; bad input is refused before anything is written.
-Usage: experiments_test.py PATH_TO_TARVOLIN CASE
+Usage: experiments_test.py CASE PATH_TO_TARVOLIN (--list names the cases)
 """
 import hashlib
 import json
@@ -18,6 +18,9 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from tarvolin_formats import experiment_files  # noqa: E402
+from harness import Cases, check  # noqa: E402
+
+CASES = Cases()
 
 TURNS = "300"
 
@@ -26,10 +29,6 @@ def run(program, *arguments, cwd=None, **options):
     return subprocess.run([program, *arguments], cwd=cwd, capture_output=True, timeout=600,
                           **options)
 
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def same_tree(left, right):
@@ -57,6 +56,7 @@ def single_run(program, folder, seed, extra, map_path):
     check(done.returncode == 0, "single run of seed %d failed" % seed)
 
 
+@CASES.case(name="single_runs")
 def test_runs_are_single_runs(program, scratch):
     map_path = os.path.join(scratch, "crowded.txt")
     crowded_map(map_path)
@@ -97,6 +97,7 @@ def test_runs_are_single_runs(program, scratch):
                   "%s: a run did not stop early: %r" % (name, rows))
 
 
+@CASES.case(name="jobs_and_resume")
 def test_jobs_and_resume(program, scratch):
     seeds = "1-400"
     folders = {}
@@ -126,6 +127,7 @@ def test_jobs_and_resume(program, scratch):
         check(same_tree(folders["1"], out), "the resumed experiment differs")
 
 
+@CASES.case(name="shards")
 def test_shards_join_into_the_whole(program, scratch):
     whole = os.path.join(scratch, "whole")
     run(program, "--headless", "--seeds", "1-30", "--turns", TURNS, "--out", whole,
@@ -144,6 +146,7 @@ def test_shards_join_into_the_whole(program, scratch):
         check(joined == summary.read(), "the joined shards differ from the whole")
 
 
+@CASES.case(name="bad_input")
 def test_bad_input_is_refused(program, scratch):
     a_file = os.path.join(scratch, "a-file")
     with open(a_file, "w") as out:
@@ -181,6 +184,7 @@ def test_bad_input_is_refused(program, scratch):
     check(done.returncode == 2 and b"--headless" in done.stderr, repr(done.stderr))
 
 
+@CASES.case(needs=("tmux",), name="progress")
 def test_progress_line_in_a_terminal(program, scratch):
     """In a real terminal the progress line is redrawn in place and left at its last state."""
     if shutil.which("tmux") is None:
@@ -211,6 +215,7 @@ SWEEP = ["--vary", "food_per_turn=0-20/20", "--vary=max_age=45,90"]
 SWEEP_POINTS = [(food, age) for food in (0, 20) for age in (45, 90)]
 
 
+@CASES.case(name="sweeps")
 def test_sweeps(program, scratch):
     """A sweep over two rules: each run's folder is the single run with those rules set, the
     summary has the rules' columns before the seed, sorted by point and seed, the report a line
@@ -276,6 +281,7 @@ def folder_state(top):
     return state
 
 
+@CASES.case(name="record")
 def test_record(program, scratch):
     """The record of an experiment is written before its runs; the same command resumes, and any
     other experiment in the folder is refused with the first difference, nothing touched."""
@@ -346,6 +352,7 @@ def test_record(program, scratch):
     check(folder_state(unrecorded) == before, "the folder without a record changed")
 
 
+@CASES.case(name="join")
 def test_join(program, scratch):
     """--join makes of an experiment's shards the summary and record of the whole; anything that
     is not one experiment's every shard once is refused, naming the shard and the problem."""
@@ -401,23 +408,13 @@ def test_join(program, scratch):
     check(done.returncode == 2 and b"--join takes only" in done.stderr, repr(done.stderr))
 
 
-CASES = {
-    "join": test_join,
-    "record": test_record,
-    "sweeps": test_sweeps,
-    "single_runs": test_runs_are_single_runs,
-    "jobs_and_resume": test_jobs_and_resume,
-    "shards": test_shards_join_into_the_whole,
-    "bad_input": test_bad_input_is_refused,
-    "progress": test_progress_line_in_a_terminal,
-}
 
 
-def main():
-    program = os.path.abspath(sys.argv[1])
+def run_case(case, arguments):
+    program, = arguments
     with tempfile.TemporaryDirectory(prefix="tarvolin-experiments-") as scratch:
-        CASES[sys.argv[2]](program, scratch)
+        case(os.path.abspath(program), scratch)
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(run_case)

@@ -12,10 +12,13 @@ import os
 import resource
 import signal
 import subprocess
+import sys
 import unittest
 
-import fault_run
-from fault_run import CREATING, LOG_NAME, MAP_NAME, WRITING
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import fault_run  # noqa: E402
+from fault_run import CREATING, LOG_NAME, MAP_NAME, WRITING  # noqa: E402
 
 SEED = 32
 

@@ -8,10 +8,13 @@ map_file_faults_test.py PATH_TO_TARVOLIN [--sanitized]
 import os
 import resource
 import stat
+import sys
 import unittest
 
-import fault_run
-from fault_run import LOG_NAME, MAP_NAME, READING
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import fault_run  # noqa: E402
+from fault_run import LOG_NAME, MAP_NAME, READING  # noqa: E402
 
 SEED = 7
 TURNS = 20

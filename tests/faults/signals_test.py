@@ -10,10 +10,13 @@ import os
 import signal
 import subprocess
 import time
+import sys
 import unittest
 
-import fault_run
-from fault_run import LOG_NAME, MAP_NAME
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import fault_run  # noqa: E402
+from fault_run import LOG_NAME, MAP_NAME  # noqa: E402
 
 SEED = 32
 # The signals timed against every kind of turn below.

@@ -172,8 +172,16 @@ Axes ValueAxes(PlotArea area, const Sweep& sweep, double peak) {
 
 void AppendSharePanel(const std::map<std::optional<std::uint64_t>, Line>& lines, const Sweep& sweep,
                       std::string& out) {
-  Axes axes = ValueAxes(kSharePlot, sweep, 100);
-  axes.valueStep = 25;
+  // Up to the highest bound drawn, not always to 100 %: the shares of a sweep are often small.
+  double peak = 0;
+  for (const auto& [key, line] : lines) {
+    for (const auto& [x, pooled] : line) {
+      for (std::size_t s = 0; s < 2; ++s) {
+        peak = std::max(peak, 100 * WilsonInterval(pooled.survived[s], pooled.runs).high);
+      }
+    }
+  }
+  const Axes axes = ValueAxes(kSharePlot, sweep, peak);
   AppendPanelTitle(kSharePlot, "runs in which the species lives to the end, 95 % interval shaded",
                    out);
   AppendAxes(axes, "runs", " %", "", out);

@@ -39,7 +39,8 @@ std::vector<std::vector<std::string>> LinesIn(const std::string& svg, std::strin
   return lines;
 }
 
-// The share plot spans x 80 to 760 and y 370 (0 %) to 90 (100 %); the turn plot y 650 (0) to 440.
+// The share plot spans x 80 to 760 and y 370 (0 %) to 90 (100 % when a bound reaches it); the turn
+// plot y 650 (0) to 440.
 TEST(SweepChart, DrawsEachSpeciesShareAndMedianAtItsValue) {
   Sweep sweep{.rules = {"food_per_turn"}, .points = {}};
   sweep.points[{0}] = PointOf(4, 0, 40);
@@ -59,13 +60,14 @@ TEST(SweepChart, DrawsEachSpeciesShareAndMedianAtItsValue) {
   EXPECT_EQ(svg.find("= "), std::string::npos) << "no second rule, no styles in the legend";
 }
 
-// The band of 2 in 4 spans its Wilson interval, 0.1500 to 0.8500: y 328 to 132.
+// The band spans the Wilson interval of each share: 2 in 4 at 0, 0.1500 to 0.8500, y 328 to 132;
+// 4 in 4 at 1, 0.5101 to 1, y 227.2 to 90 at the top of the axis.
 TEST(SweepChart, ShadesTheIntervalAroundTheShare) {
   Sweep sweep{.rules = {"a"}, .points = {}};
   sweep.points[{0}] = PointOf(4, 2, 40);
-  sweep.points[{1}] = PointOf(4, 2, 40);
+  sweep.points[{1}] = PointOf(4, 4, 40);
   const std::string svg = RenderSweepChart(sweep);
-  EXPECT_NE(svg.find("fill=\"#aa0000\" points=\"80.0,132.0 760.0,132.0 760.0,328.0 80.0,328.0 \""),
+  EXPECT_NE(svg.find("fill=\"#aa0000\" points=\"80.0,132.0 760.0,90.0 760.0,227.2 80.0,328.0 \""),
             std::string::npos)
       << svg;
 }
@@ -80,10 +82,11 @@ TEST(SweepChart, OneLineOfEachSpeciesForEachValueOfTheSecondRule) {
   }
   const std::string svg = RenderSweepChart(sweep);
   const std::vector<std::vector<std::string>> red = LinesIn(svg, "#aa0000");
-  // Shares of max_age 45, then 90 taken together over map_ants: 2 of 4 at 0, 2 of 4 at 20.
+  // Shares of max_age 45, then 90 taken together over map_ants: 2 of 4 at 0, 2 of 4 at 20. The
+  // axis tops at 90 %, the first tick above the highest bound, 85 %.
   ASSERT_EQ(red.size(), 4U) << "two shares and two medians";
   EXPECT_EQ(red[0], (std::vector<std::string>{"80.0,370.0", "760.0,370.0"}));
-  EXPECT_EQ(red[1], (std::vector<std::string>{"80.0,230.0", "760.0,230.0"}));
+  EXPECT_EQ(red[1], (std::vector<std::string>{"80.0,214.4", "760.0,214.4"}));
   EXPECT_NE(svg.find(">max_age</text>"), std::string::npos);
   EXPECT_NE(svg.find(">= 45</text>"), std::string::npos);
   EXPECT_NE(svg.find(">= 90</text>"), std::string::npos);

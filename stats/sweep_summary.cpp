@@ -115,8 +115,10 @@ bool SweepSummaryReader::ReadHeader(std::string_view line, std::string& error) {
     const std::string_view name = fields[i];
     const bool repeated =
         std::find(sweep_.rules.begin(), sweep_.rules.end(), name) != sweep_.rules.end();
-    const std::vector<std::string_view> fixed = SplitFields(kSummaryColumns);
-    const bool column = std::find(fixed.begin(), fixed.end(), name) != fixed.end();
+    // A summary's columns, and the first of the table --summary prints, are no rules.
+    std::vector<std::string_view> columns = SplitFields(kSummaryColumns);
+    columns.emplace_back("run");
+    const bool column = std::find(columns.begin(), columns.end(), name) != columns.end();
     if (!IsRuleName(name) || repeated || column) {
       error = "not a summary header: " + console::QuotedName(name) +
               (repeated ? " is named twice" : " is not the name of a rule");

@@ -45,6 +45,7 @@ TEST(SweepSummary, RefusesAHeaderOfOtherColumns) {
       {"Food," + std::string(kColumns), "not a summary header: 'Food' is not the name of a rule"},
       {"," + std::string(kColumns), "not a summary header: '' is not the name of a rule"},
       {"seed," + std::string(kColumns), "not a summary header: 'seed' is not the name of a rule"},
+      {"run," + std::string(kColumns), "not a summary header: 'run' is not the name of a rule"},
       {"a b," + std::string(kColumns), "not a summary header: 'a b' is not the name of a rule"},
       {"max_age,max_age," + std::string(kColumns),
        "not a summary header: 'max_age' is named twice"},

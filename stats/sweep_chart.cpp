@@ -34,6 +34,8 @@ struct Pooled {
 
 // The points of one line by the first rule's value.
 using Line = std::map<std::uint64_t, Pooled>;
+// The lines by the second rule's value; one line of no value when only one rule is varied.
+using Lines = std::map<std::optional<std::uint64_t>, Line>;
 
 struct Style {
   std::string_view dashes;
@@ -44,9 +46,8 @@ Style StyleOf(std::size_t line) {
   return {kDashes[line % kDashes.size()], kMarks[line / kDashes.size() % kMarks.size()]};
 }
 
-// The lines by the second rule's value; one line of no value when only one rule is varied.
-std::map<std::optional<std::uint64_t>, Line> LinesOf(const Sweep& sweep) {
-  std::map<std::optional<std::uint64_t>, Line> lines;
+Lines LinesOf(const Sweep& sweep) {
+  Lines lines;
   for (const auto& [values, point] : sweep.points) {
     const std::optional<std::uint64_t> key =
         values.size() > 1 ? std::optional(values[1]) : std::nullopt;
@@ -163,6 +164,18 @@ void AppendPanelTitle(const PlotArea& area, std::string_view title, std::string&
   AppendText(area.left, area.top - 10, "fill=\"#444444\"", title, out);
 }
 
+// The highest `figure` of either species at any point of any line.
+template <typename Figure>
+double Highest(const Lines& lines, Figure figure) {
+  double peak = 0;
+  for (const auto& [key, line] : lines) {
+    for (const auto& [x, pooled] : line) {
+      for (std::size_t s = 0; s < 2; ++s) peak = std::max(peak, figure(pooled, s));
+    }
+  }
+  return peak;
+}
+
 Axes ValueAxes(PlotArea area, const Sweep& sweep, double peak) {
   const std::uint64_t first = sweep.points.begin()->first[0];
   std::uint64_t last = first;
@@ -170,17 +183,11 @@ Axes ValueAxes(PlotArea area, const Sweep& sweep, double peak) {
   return TurnAxes(area, first, last, peak);
 }
 
-void AppendSharePanel(const std::map<std::optional<std::uint64_t>, Line>& lines, const Sweep& sweep,
-                      std::string& out) {
+void AppendSharePanel(const Lines& lines, const Sweep& sweep, std::string& out) {
   // Up to the highest bound drawn, not always to 100 %: the shares of a sweep are often small.
-  double peak = 0;
-  for (const auto& [key, line] : lines) {
-    for (const auto& [x, pooled] : line) {
-      for (std::size_t s = 0; s < 2; ++s) {
-        peak = std::max(peak, 100 * WilsonInterval(pooled.survived[s], pooled.runs).high);
-      }
-    }
-  }
+  const double peak = Highest(lines, [](const Pooled& pooled, std::size_t species) {
+    return 100 * WilsonInterval(pooled.survived[species], pooled.runs).high;
+  });
   const Axes axes = ValueAxes(kSharePlot, sweep, peak);
   AppendPanelTitle(kSharePlot, "runs in which the species lives to the end, 95 % interval shaded",
                    out);
@@ -192,16 +199,10 @@ void AppendSharePanel(const std::map<std::optional<std::uint64_t>, Line>& lines,
   }
 }
 
-void AppendTurnPanel(const std::map<std::optional<std::uint64_t>, Line>& lines, const Sweep& sweep,
-                     std::string& out) {
-  double peak = 0;
-  for (const auto& [key, line] : lines) {
-    for (const auto& [x, pooled] : line) {
-      for (const std::vector<std::uint64_t>& turns : pooled.lastTurns) {
-        peak = std::max(peak, static_cast<double>(NearestRank(turns, 0.5)));
-      }
-    }
-  }
+void AppendTurnPanel(const Lines& lines, const Sweep& sweep, std::string& out) {
+  const double peak = Highest(lines, [](const Pooled& pooled, std::size_t species) {
+    return static_cast<double>(NearestRank(pooled.lastTurns[species], 0.5));
+  });
   const Axes axes = ValueAxes(kTurnPlot, sweep, peak);
   AppendPanelTitle(kTurnPlot, "median of the species' last turn", out);
   AppendAxes(axes, "last turn", "", sweep.rules.front(), out);
@@ -213,8 +214,7 @@ void AppendTurnPanel(const std::map<std::optional<std::uint64_t>, Line>& lines, 
 }
 
 // The species by colour, then, with two rules or more, each value of the second by its style.
-void AppendLegend(const std::map<std::optional<std::uint64_t>, Line>& lines, const Sweep& sweep,
-                  std::string& out) {
+void AppendLegend(const Lines& lines, const Sweep& sweep, std::string& out) {
   double y = kSharePlot.top + 10;
   for (std::size_t s = 0; s < 2; ++s) {
     std::string stroke = "stroke-width=\"2\" stroke=\"";
@@ -262,7 +262,7 @@ std::string RenderSweepChart(const Sweep& sweep) {
     AppendText(kWidth / 2.0, (kSharePlot.top + kTurnPlot.bottom) / 2,
                "text-anchor=\"middle\" fill=\"#444444\"", "no runs in this summary", out);
   } else {
-    const std::map<std::optional<std::uint64_t>, Line> lines = LinesOf(sweep);
+    const Lines lines = LinesOf(sweep);
     AppendSharePanel(lines, sweep, out);
     AppendTurnPanel(lines, sweep, out);
     AppendLegend(lines, sweep, out);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """tarvolin-stats --sweep on an experiment over rule values made of real runs, as a user runs it.
 
-Usage: sweep_test.py TARVOLIN TARVOLIN_STATS README SCRATCH_FOLDER
+Usage: sweep_test.py TARVOLIN TARVOLIN_STATS SCRATCH_FOLDER [--readme README]
 
 - Runs `tarvolin --headless --seeds 1-100 --turns 300 --files summary --set food_per_turn=V
   --set max_age=W` for a few V and W and joins their summaries into the summary.csv of a sweep,
@@ -12,8 +12,8 @@ Usage: sweep_test.py TARVOLIN TARVOLIN_STATS README SCRATCH_FOLDER
   mark in the species' colour at each point's share and median, and the shaded intervals.
 - A folder without summary.csv, an unknown header, a malformed row: exit 1 with one line that
   names the file (and the line), nothing on standard output, an old chart kept.
-- The README's sweep, run as written, gives the chart it shows (docs/stats-sweep.png), checked
-  the same way.
+With --readme, instead: the README's sweep, run as written, gives a table and the chart it shows
+(docs/stats-sweep.png), checked the same way.
 """
 
 import math
@@ -325,10 +325,11 @@ def check_readme_sweep(tarvolin, stats, readme, folder):
 
 
 def main():
-    if len(sys.argv) != 5:
+    arguments = sys.argv[1:]
+    if len(arguments) not in (3, 5) or (len(arguments) == 5 and arguments[3] != "--readme"):
         print(__doc__)
         sys.exit(2)
-    tarvolin, stats, readme, folder = (Path(argument) for argument in sys.argv[1:])
+    tarvolin, stats, folder = (Path(argument) for argument in arguments[:3])
     tarvolin, stats = tarvolin.resolve(), stats.resolve()
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
@@ -336,9 +337,11 @@ def main():
     if converter is None:
         print("FAIL: rsvg-convert is missing (Debian package librsvg2-bin)")
         sys.exit(1)
-    check_real_sweep(tarvolin, stats, converter, folder)
-    check_bad_summaries(stats, folder)
-    check_readme_sweep(tarvolin, stats, readme, folder)
+    if len(arguments) == 5:
+        check_readme_sweep(tarvolin, stats, Path(arguments[4]).resolve(), folder)
+    else:
+        check_real_sweep(tarvolin, stats, converter, folder)
+        check_bad_summaries(stats, folder)
     if failures:
         print(f"{len(failures)} failed")
         sys.exit(1)

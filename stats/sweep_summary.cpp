@@ -75,13 +75,19 @@ class RowFields {
   std::size_t first_;
 };
 
+// Places of the summary's columns.
 enum Column : std::size_t {
   kSeed = 0,
   kTurns = 1,
-  kLiving = 2,
+  kLiving = 2,  // then the peaks
+  kBirths = 6,
   kLastTurn = 8,
   kOutcome = 10,
 };
+
+constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+// Seeds, living ants and peaks are 32-bit numbers in tarvolin.
+constexpr std::uint64_t kMostCount = std::numeric_limits<std::uint32_t>::max();
 
 std::string_view OutcomeOf(const std::array<std::uint64_t, 2>& living) {
   if (living[0] > 0 && living[1] > 0) return "both";
@@ -97,6 +103,50 @@ std::string PointName(const std::vector<std::string>& rules,
     name += (i == 0 ? " at " : " ") + rules[i] + "=" + std::to_string(values[i]);
   }
   return name;
+}
+
+// What a point keeps of one run's row.
+struct RunFigures {
+  std::uint32_t seed = 0;
+  std::array<std::uint64_t, 2> lastTurn{};
+  std::size_t outcome = 0;  // its place in kOutcomes
+};
+
+// The columns after the point's values, each checked and agreeing with the others.
+bool ReadRun(const RowFields& row, RunFigures& run, std::string& error) {
+  std::uint64_t seed = 0;
+  std::uint64_t turns = 0;
+  std::array<std::uint64_t, 2> living{};
+  if (!row.Number(kSeed, kMostCount, seed, error) || !row.Number(kTurns, kMost, turns, error)) {
+    return false;
+  }
+  for (std::size_t column = kLiving; column < kLastTurn; ++column) {
+    std::uint64_t number = 0;
+    if (!row.Number(column, column < kBirths ? kMostCount : kMost, number, error)) return false;
+    if (column < kLiving + 2) living[column - kLiving] = number;
+  }
+  for (std::size_t s = 0; s < 2; ++s) {
+    const bool lives = living[s] > 0;
+    if (lives != row.Field(kLastTurn + s).empty()) {
+      error = "not a summary row: " + std::string(RowFields::ColumnName(kLastTurn + s)) +
+              (lives ? " is given, but the species lives at the end"
+                     : " is empty, but the species does not live at the end");
+      return false;
+    }
+    run.lastTurn[s] = turns;
+    if (!lives && !row.Number(kLastTurn + s, turns, run.lastTurn[s], error)) return false;
+  }
+  const std::string_view outcome = row.Field(kOutcome);
+  if (outcome != OutcomeOf(living)) {
+    error = "not a summary row: outcome " + console::QuotedName(outcome) + ", but living_1 " +
+            std::to_string(living[0]) + " and living_2 " + std::to_string(living[1]) + " make it " +
+            std::string(OutcomeOf(living));
+    return false;
+  }
+  run.seed = static_cast<std::uint32_t>(seed);
+  run.outcome = static_cast<std::size_t>(std::find(kOutcomes.begin(), kOutcomes.end(), outcome) -
+                                         kOutcomes.begin());
+  return true;
 }
 
 }  // namespace
@@ -139,8 +189,7 @@ bool SweepSummaryReader::ReadRow(std::string_view line, std::string& error) {
   }
   std::vector<std::uint64_t> values(varied);
   for (std::size_t i = 0; i < varied; ++i) {
-    const std::optional<std::uint64_t> value =
-        WholeNumber(fields[i], std::numeric_limits<std::uint64_t>::max());
+    const std::optional<std::uint64_t> value = WholeNumber(fields[i], kMost);
     if (!value) {
       error = "not a summary row: " + sweep_.rules[i] + " " + console::QuotedName(fields[i]) +
               " is not a whole number";
@@ -148,45 +197,13 @@ bool SweepSummaryReader::ReadRow(std::string_view line, std::string& error) {
     }
     values[i] = *value;
   }
-  const RowFields row(fields, varied);
-  std::uint64_t seed = 0;
-  std::uint64_t turns = 0;
-  std::array<std::uint64_t, 2> living{};
-  std::array<std::uint64_t, 2> lastTurn{};
-  constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
-  if (!row.Number(kSeed, std::numeric_limits<std::uint32_t>::max(), seed, error) ||
-      !row.Number(kTurns, kMost, turns, error)) {
-    return false;
-  }
-  for (std::size_t column = kLiving; column < kLastTurn; ++column) {
-    std::uint64_t count = 0;
-    if (!row.Number(column, kMost, count, error)) return false;
-    if (column < kLiving + 2) living[column - kLiving] = count;
-  }
-  for (std::size_t s = 0; s < 2; ++s) {
-    const bool lives = living[s] > 0;
-    if (lives != row.Field(kLastTurn + s).empty()) {
-      error = "not a summary row: " + std::string(RowFields::ColumnName(kLastTurn + s)) +
-              (lives ? " is given, but the species lives at the end"
-                     : " is empty, but the species does not live at the end");
-      return false;
-    }
-    lastTurn[s] = turns;
-    if (!lives && !row.Number(kLastTurn + s, turns, lastTurn[s], error)) return false;
-  }
-  const std::string_view outcome = row.Field(kOutcome);
-  if (outcome != OutcomeOf(living)) {
-    error = "not a summary row: outcome " + console::QuotedName(outcome) + ", but living_1 " +
-            std::to_string(living[0]) + " and living_2 " + std::to_string(living[1]) + " make it " +
-            std::string(OutcomeOf(living));
-    return false;
-  }
+  RunFigures run;
+  if (!ReadRun(RowFields(fields, varied), run, error)) return false;
   SweepPoint& point = sweep_.points[values];
   ++point.runs;
-  ++point.outcomes[static_cast<std::size_t>(std::find(kOutcomes.begin(), kOutcomes.end(), outcome) -
-                                            kOutcomes.begin())];
-  for (std::size_t s = 0; s < 2; ++s) point.lastTurns[s].push_back(lastTurn[s]);
-  point.seeds.push_back(static_cast<std::uint32_t>(seed));
+  ++point.outcomes[run.outcome];
+  for (std::size_t s = 0; s < 2; ++s) point.lastTurns[s].push_back(run.lastTurn[s]);
+  point.seeds.push_back(run.seed);
   return true;
 }
 

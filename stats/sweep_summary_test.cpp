@@ -74,6 +74,8 @@ TEST(SweepSummary, RefusesARowTarvolinCouldNotHaveWritten) {
       {"1,4294967296,100,0,0,6,5,1,1,30,50,none",
        "seed '4294967296' is not a whole number up to 4294967295"},
       {"1,7,1e2,0,0,6,5,1,1,30,50,none", "turns '1e2' is not a whole number"},
+      {"1,7,100,4294967296,0,4294967296,5,1,1,,50,1",
+       "living_1 '4294967296' is not a whole number up to 4294967295"},
       {"1,7,100,0,0,6,5,1,x,30,50,none", "births_2 'x' is not a whole number"},
       {"1,7,100,0,0,6,5,1,1,130,50,none", "last_turn_1 '130' is not a whole number up to 100"},
       {"1,7,100,5,0,6,5,1,1,30,50,1", "last_turn_1 is given, but the species lives at the end"},

@@ -152,7 +152,7 @@ void AppendLivingPanel(const Ensemble& ensemble, const RunsReached& reached, con
   const Axes axes = TurnAxes(kLivingPlot, span.firstTurn, span.lastTurn, Peak(spreads));
   AppendPanelTitle(kLivingPlot, "median of the runs, shaded from the 10th to the 90th percentile",
                    out);
-  AppendAxes(axes, "living ants", "", false, out);
+  AppendAxes(axes, "living ants", "", "", out);
   for (std::size_t s = 0; s < 2; ++s) AppendBand(spreads[s], axes, s, out);
   for (std::size_t s = 0; s < 2; ++s) AppendMedian(spreads[s], axes, s, out);
 }
@@ -162,7 +162,7 @@ void AppendSurvivalPanel(const std::vector<LogSummary>& runs, const ChartSpan& s
   Axes axes = TurnAxes(kSurvivalPlot, span.firstTurn, span.lastTurn, 100);
   axes.valueStep = 25;
   AppendPanelTitle(kSurvivalPlot, "runs in which the species still lives", out);
-  AppendAxes(axes, "runs", " %", true, out);
+  AppendAxes(axes, "runs", " %", "turn", out);
   const std::uint64_t end = std::min(span.longestLog, span.lastTurn);
   for (std::size_t s = 0; s < 2; ++s) AppendSurvival(SurvivalCurve(runs, s), axes, end, s, out);
 }
@@ -173,7 +173,7 @@ std::string RenderEnsembleChart(const Ensemble& ensemble, const std::vector<LogS
                                 const ChartSpan& span) {
   std::string out;
   AppendSvgStart(kWidth, kHeight, out);
-  AppendTitles(kWidth, DescribeSpan(span), out);
+  AppendTitles(kWidth, kLivingTitle, DescribeSpan(span), out);
   if (span.longestLog < span.firstTurn) {
     const char* what = span.longestLog == 0 ? "no complete turn in these logs"
                                             : "the logs end before the first turn shown";

@@ -56,7 +56,8 @@ bool TakeOption(Parser& parser, std::string_view argument) {
   }
   const bool flag = name == "--summary" || name == "--help" || name == "-h" ||
                     name == "--version" || name == "-V";
-  const bool valued = name == "--svg" || name == "--from" || name == "--to" || name == "--jobs";
+  const bool valued = name == "--svg" || name == "--sweep" || name == "--from" || name == "--to" ||
+                      name == "--jobs";
   if (!flag && !valued) return Fail(parser, "unknown option " + console::QuotedName(argument));
   if (flag && attached) return Fail(parser, "option " + std::string(name) + " takes no value");
   const std::string_view longName = name == "-h" ? "--help" : name == "-V" ? "--version" : name;
@@ -78,6 +79,11 @@ bool TakeOption(Parser& parser, std::string_view argument) {
     if (!TakeValue(parser, name, attached, path)) return false;
     if (path.empty()) return Fail(parser, "option --svg needs a file name");
     options.svgPath = std::string(path);
+  } else if (longName == "--sweep") {
+    std::string_view folder;
+    if (!TakeValue(parser, name, attached, folder)) return false;
+    if (folder.empty()) return Fail(parser, "option --sweep needs a folder");
+    options.sweep = std::string(folder);
   } else if (longName == "--from") {
     if (!TakeNumber(parser, name, attached, 1, kLargestTurnOption, number)) return false;
     options.fromTurn = number;
@@ -91,11 +97,28 @@ bool TakeOption(Parser& parser, std::string_view argument) {
   return true;
 }
 
+bool Given(const Parser& parser, std::string_view option) {
+  return std::find(parser.given.begin(), parser.given.end(), option) != parser.given.end();
+}
+
+// --sweep reads an experiment's summary, not logs: of the other options only --svg applies.
+bool CheckSweep(Parser& parser) {
+  for (const std::string_view option : {"--summary", "--from", "--to", "--jobs"}) {
+    if (Given(parser, option)) {
+      return Fail(parser, "option --sweep does not go with " + std::string(option));
+    }
+  }
+  if (!parser.logs.empty()) {
+    return Fail(parser, "option --sweep reads its folder's summary.csv, and takes no log (" +
+                            console::QuotedName(parser.logs.front()) + ")");
+  }
+  return true;
+}
+
 bool CheckTogether(Parser& parser) {
   const StatsOptions& options = parser.options;
-  const bool rangeGiven =
-      std::find(parser.given.begin(), parser.given.end(), "--from") != parser.given.end() ||
-      options.toTurn;
+  if (options.sweep) return CheckSweep(parser);
+  const bool rangeGiven = Given(parser, "--from") || options.toTurn;
   if (rangeGiven && !options.svgPath) {
     return Fail(parser, "options --from and --to set the turns of the chart, and need --svg");
   }
@@ -131,6 +154,7 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, StatsOptions& 
 
 std::string_view UsageText() {
   return R"(Usage: tarvolin-stats [OPTION]... [LOG]...
+  or:  tarvolin-stats --sweep DIR [--svg FILE]
 
 Reads Tarvolin turn logs (LOG, "zazn.txt" when none is given; "-" for standard
 input) and writes to standard output a CSV table with a header and one row per
@@ -165,6 +189,8 @@ Options:
                  several, each species' median over the runs with a band from
                  the 10th to the 90th percentile, and the share of runs in which
                  it still lives
+  --sweep DIR    read the experiment folder DIR's summary.csv instead of logs,
+                 and write its response table (below); with --svg, its chart
   --from T       the chart starts at turn T (default 1)
   --to T         the chart ends at turn T (default: a little after the last
                  turn with a living ant in any log)
@@ -172,6 +198,25 @@ Options:
   -h, --help     show this text
   -V, --version  show the version
   --             the arguments after it are logs, even when they start with "-"
+
+With --sweep DIR the table has one row per point of the experiment (one
+combination of its varied rules' values; one row in all when it varies none),
+in the order of the points:
+
+  RULE...                 the varied rules' values, a column each, named as the
+                          rule, in the order of summary.csv
+  runs                    the runs at the point
+  outcome_O               for O = 1, 2, both, none: the share of the runs with
+                          that outcome, a fraction with four decimals
+  outcome_O_low, _high    the bounds of its 95 % Wilson interval
+  last_turn_S_median      for S = 1, 2: the median of the species' last turn
+                          (the run's turns when it lived to the end)
+  last_turn_S_q1, _q3     its quartiles; nearest rank, as tarvolin reports them
+
+Its chart has the first varied rule along the bottom: above, the share of runs
+in which each species lives to the end (its outcome or both) with its interval
+shaded; below, the median of its last turn; a line for each value of the
+second varied rule, and the runs of any later rule taken together.
 
 Options take their value as "--svg FILE" or "--svg=FILE". The chart is written
 to a new file beside FILE and renamed onto it: FILE is replaced whole or not at
@@ -181,9 +226,12 @@ that is one of the logs, is refused.
 A log may be read while the simulation is still writing it: a last turn that
 has no separator yet is left out. A line that does not belong in a turn log
 stops the program with its file name and line number; the rows before it stand.
+With --sweep, a summary.csv that is missing, has another header or a row that
+tarvolin could not have written stops the program with its file name and line
+number before anything is written.
 
-Exit codes: 0 done; 1 a log cannot be read or holds a bad line, or an output
-cannot be written; 2 bad command line or chart file refused.
+Exit codes: 0 done; 1 a log or summary cannot be read or holds a bad line, or
+an output cannot be written; 2 bad command line or chart file refused.
 )";
 }
 

@@ -9,6 +9,8 @@
 struct StatsOptions {
   std::vector<std::string> logPaths = {"zazn.txt"};
   std::optional<std::string> svgPath;
+  // The experiment folder whose summary.csv --sweep reads instead of logs.
+  std::optional<std::string> sweep;
   bool summary = false;
   std::uint64_t fromTurn = 1;
   std::optional<std::uint64_t> toTurn;

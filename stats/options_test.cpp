@@ -61,6 +61,17 @@ TEST(Options, TakesValuesSeparateOrAfterAnEqualsSign) {
   EXPECT_EQ(defaults.jobs, 0U) << "one reader per processor";
 }
 
+TEST(Options, SweepReadsAFolderWithOrWithoutAChart) {
+  for (const auto& arguments : std::vector<std::vector<std::string_view>>{
+           {"--sweep", "exp", "--svg", "c.svg"}, {"--svg=c.svg", "--sweep=exp"}}) {
+    const StatsOptions options = Parsed(arguments);
+    EXPECT_EQ(options.sweep, "exp");
+    EXPECT_EQ(options.svgPath, "c.svg");
+  }
+  EXPECT_EQ(Parsed({"--sweep", "-"}).sweep, "-") << "a folder named '-'";
+  EXPECT_EQ(Parsed({"run.log"}).sweep, std::nullopt);
+}
+
 TEST(Options, AsksForHelpOrVersionInShortOrLongForm) {
   EXPECT_TRUE(Parsed({"--help"}).help);
   EXPECT_TRUE(Parsed({"run.log", "-h"}).help);
@@ -106,6 +117,15 @@ TEST(Options, RefusesWhatItDoesNotKnowOrCannotUse) {
       {{"--to=5", "a.log"}, "options --from and --to set the turns of the chart, and need --svg"},
       {{"--svg=c.svg", "--from=50", "--to=20"}, "option --to 20 comes before --from 50"},
       {{"-", "a.log", "-"}, "standard input ('-') can be read only once"},
+      {{"--sweep"}, "option --sweep needs a value"},
+      {{"--sweep="}, "option --sweep needs a folder"},
+      {{"--sweep=a", "--sweep=b"}, "option --sweep is given twice"},
+      {{"--sweep", "exp", "zazn.txt"},
+       "option --sweep reads its folder's summary.csv, and takes no log ('zazn.txt')"},
+      {{"--sweep", "exp", "--summary"}, "option --sweep does not go with --summary"},
+      {{"--sweep", "exp", "--svg=c.svg", "--from=5"}, "option --sweep does not go with --from"},
+      {{"--sweep", "exp", "--svg=c.svg", "--to=5"}, "option --sweep does not go with --to"},
+      {{"--jobs=2", "--sweep", "exp"}, "option --sweep does not go with --jobs"},
   };
   for (const Refused& refused : cases) {
     StatsOptions options;
@@ -119,7 +139,8 @@ TEST(Options, RefusesWhatItDoesNotKnowOrCannotUse) {
 TEST(Options, UsageNamesEveryOptionAndColumn) {
   for (const std::string_view piece :
        {"--summary", "--svg FILE", "--from T", "--to T", "--jobs J", "-h, --help", "-V, --version",
-        "--svg=FILE", "empty without ants", "last_turn_1", "outcome", "\"-\" for standard"}) {
+        "--svg=FILE", "empty without ants", "last_turn_1", "outcome", "\"-\" for standard",
+        "--sweep DIR", "outcome_O_low", "last_turn_S_q1", "Wilson"}) {
     EXPECT_NE(UsageText().find(piece), std::string_view::npos) << piece;
   }
 }

@@ -16,6 +16,7 @@
 #include "stats/log_pass.h"
 #include "stats/log_summary.h"
 #include "stats/svg_chart.h"
+#include "stats/sweep_run.h"
 #include "stats/table_relay.h"
 
 namespace {
@@ -107,6 +108,7 @@ std::string RenderChart(const StatsOptions& options, const Reading& reading) {
 }  // namespace
 
 int RunStats(const StatsOptions& options, std::FILE* table, std::FILE* messages) {
+  if (options.sweep) return RunSweep(options, table, messages);
   if (options.svgPath) {
     const std::string refusal = RefuseChartTarget(*options.svgPath, options.logPaths);
     if (!refusal.empty()) {

@@ -123,8 +123,8 @@ std::string RenderPopulationChart(const PopulationSeries& series, const ChartSpa
   const Axes axes = TurnAxes(kPlot, span.firstTurn, span.lastTurn, PeakLiving(series));
   std::string out;
   AppendSvgStart(kWidth, kHeight, out);
-  AppendTitles(kWidth, console::ShownName(logName) + ": " + DescribeSpan(span), out);
-  AppendAxes(axes, "living ants", "", true, out);
+  AppendTitles(kWidth, kLivingTitle, console::ShownName(logName) + ": " + DescribeSpan(span), out);
+  AppendAxes(axes, "living ants", "", "turn", out);
   AppendSpeciesLines(series, span, axes, out);
   AppendLegend(out);
   out += "</svg>\n";

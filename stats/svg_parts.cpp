@@ -29,7 +29,7 @@ void AppendEscaped(std::string_view text, std::string& out) {
   }
 }
 
-void AppendTurnTicks(const Axes& axes, bool nameTurns, std::string& out) {
+void AppendTurnTicks(const Axes& axes, std::string_view turnName, std::string& out) {
   const PlotArea& area = axes.area;
   const std::uint64_t firstTick =
       (axes.firstTurn + axes.turnStep - 1) / axes.turnStep * axes.turnStep;
@@ -42,8 +42,8 @@ void AppendTurnTicks(const Axes& axes, bool nameTurns, std::string& out) {
     AppendText(x, area.bottom + 20, "text-anchor=\"middle\"", label, out);
     if (axes.lastTurn - turn < axes.turnStep) break;
   }
-  if (nameTurns) {
-    AppendText((area.left + area.right) / 2, area.bottom + 45, "text-anchor=\"middle\"", "turn",
+  if (!turnName.empty()) {
+    AppendText((area.left + area.right) / 2, area.bottom + 45, "text-anchor=\"middle\"", turnName,
                out);
   }
 }
@@ -171,16 +171,15 @@ void AppendSvgStart(int width, int height, std::string& out) {
   out += " fill=\"white\"/>\n";
 }
 
-void AppendTitles(int width, std::string_view subtitle, std::string& out) {
-  AppendText(width / 2.0, 30, "text-anchor=\"middle\" font-size=\"20\"",
-             "Tarvolin: living ants of each species per turn", out);
+void AppendTitles(int width, std::string_view title, std::string_view subtitle, std::string& out) {
+  AppendText(width / 2.0, 30, "text-anchor=\"middle\" font-size=\"20\"", title, out);
   AppendText(width / 2.0, 52, "text-anchor=\"middle\" fill=\"#444444\"", subtitle, out);
 }
 
 void AppendAxes(const Axes& axes, std::string_view valueName, std::string_view valueUnit,
-                bool nameTurns, std::string& out) {
+                std::string_view turnName, std::string& out) {
   const PlotArea& area = axes.area;
-  AppendTurnTicks(axes, nameTurns, out);
+  AppendTurnTicks(axes, turnName, out);
   AppendValueTicks(axes, valueName, valueUnit, out);
   AppendLine({area.left, area.top}, {area.left, area.bottom}, "stroke=\"black\"", out);
   AppendLine({area.left, area.bottom}, {area.right, area.bottom}, "stroke=\"black\"", out);

@@ -60,9 +60,13 @@ void AppendPoints(const std::vector<Point>& points, std::string& out);
 // The XML declaration, the svg element of the given size and a white background.
 void AppendSvgStart(int width, int height, std::string& out);
 // The title and, below it, the subtitle, centred in a picture `width` wide.
-void AppendTitles(int width, std::string_view subtitle, std::string& out);
+void AppendTitles(int width, std::string_view title, std::string_view subtitle, std::string& out);
+
+// The title of the charts of living ants.
+inline constexpr std::string_view kLivingTitle = "Tarvolin: living ants of each species per turn";
 
 // Grid lines, ticks and tick labels of both axes, the axis lines, and the names of the axes:
-// the turn axis is named only when `nameTurns`; value tick labels end with `valueUnit`.
+// the horizontal one is named only when `turnName` is not empty; value tick labels end with
+// `valueUnit`.
 void AppendAxes(const Axes& axes, std::string_view valueName, std::string_view valueUnit,
-                bool nameTurns, std::string& out);
+                std::string_view turnName, std::string& out);

@@ -196,17 +196,34 @@ struct RunKey {
   uint64_t Ordered() const { return uint64_t{point} << 32 | seed; }
 };
 
+// A finished run's row, kept in the journal's file rather than in memory: an experiment of a
+// million runs holds sixteen bytes of each.
+struct Finished {
+  uint64_t run;  // RunKey::Ordered()
+  uint64_t offset;
+
+  bool operator<(const Finished& other) const { return run < other.run; }
+};
+
 struct Experiment {
-  explicit Experiment(const ExperimentSettings& settings) : line(settings), out(settings.out) {}
+  explicit Experiment(const ExperimentSettings& settings)
+      : line(settings), out(settings.out), seeds(ShardSeeds(settings)) {}
+
+  RunKey RunAt(std::size_t index) const {
+    return {static_cast<uint32_t>(index / seeds.size()), seeds[index % seeds.size()]};
+  }
 
   const ExperimentSettings& line;
   fs::path out;
+  std::vector<uint32_t> seeds;  // this shard's
   std::optional<world::MapCells> mapCells;
+  // The runs an earlier start finished, in order; no run among them is run again.
+  std::vector<uint64_t> finishedBefore;
   std::atomic<std::size_t> next{0};
-  std::mutex finishing;                 // guards what follows
-  std::map<uint64_t, SummaryRow> rows;  // by RunKey::Ordered()
+  std::mutex finishing;  // guards what follows
+  std::vector<Finished> finished;
   console::TextFile journal;
-  std::size_t runsDone = 0;
+  uint64_t journalLength = 0;
   uint64_t antTurns = 0;
 };
 
@@ -268,46 +285,123 @@ std::optional<RunSummary> RunOne(Experiment& experiment, RunKey run) {
   return summary;
 }
 
-void Record(Experiment& experiment, RunKey run, const RunSummary& summary) {
-  std::lock_guard<std::mutex> lock(experiment.finishing);
-  SummaryRow row = summary.Row(run.seed);
-  console::WriteText(experiment.journal,
-                     PointColumns(experiment.line, run.point) + FormatSummaryRow(row) + "\n");
+// Appends the row, with its line end, to the journal; the caller holds `finishing`.
+void Journal(Experiment& experiment, uint64_t run, std::string_view row) {
+  console::WriteText(experiment.journal, row);
+  console::WriteText(experiment.journal, "\n");
   console::FlushFile(experiment.journal);
-  experiment.rows[run.Ordered()] = row;
-  ++experiment.runsDone;
+  experiment.finished.push_back({run, experiment.journalLength});
+  experiment.journalLength += row.size() + 1;
+}
+
+void Record(Experiment& experiment, RunKey run, const RunSummary& summary) {
+  std::string row =
+      PointColumns(experiment.line, run.point) + FormatSummaryRow(summary.Row(run.seed));
+  std::lock_guard<std::mutex> lock(experiment.finishing);
+  Journal(experiment, run.Ordered(), row);
   experiment.antTurns += summary.AntTurns();
 }
 
-void Work(Experiment& experiment, const std::vector<RunKey>& runs, Progress& progress) {
+bool FinishedBefore(const Experiment& experiment, RunKey run) {
+  return std::binary_search(experiment.finishedBefore.begin(), experiment.finishedBefore.end(),
+                            run.Ordered());
+}
+
+void Work(Experiment& experiment, std::size_t total, Progress& progress) {
   for (;;) {
     std::size_t index = experiment.next++;
-    if (index >= runs.size() || console::StopRequested() != 0) return;
-    std::optional<RunSummary> summary = RunOne(experiment, runs[index]);
+    if (index >= total || console::StopRequested() != 0) return;
+    RunKey run = experiment.RunAt(index);
+    if (FinishedBefore(experiment, run)) continue;
+    std::optional<RunSummary> summary = RunOne(experiment, run);
     if (!summary) return;
-    Record(experiment, runs[index], *summary);
+    Record(experiment, run, *summary);
     progress.RunDone();
   }
 }
 
-// The rows of a summary or journal, a later row of a run over an earlier one.
-void ReadRows(Experiment& experiment, std::string_view text) {
+// Every whole line of the file with the place it starts at, read a piece at a time; whether the
+// file ends with a line end (or is empty).
+template <typename Take>
+bool ForEachLine(const fs::path& path, Take take) {
+  console::TextFile file;
+  console::FileNumbers numbers;
+  if (!console::OpenForReading(file, path.string(), numbers)) return true;
+  std::string carried;
+  uint64_t offset = 0;
+  for (std::string_view chunk; !(chunk = console::ReadChunk(file)).empty();) {
+    for (std::size_t end; (end = chunk.find('\n')) != chunk.npos;) {
+      carried.append(chunk.substr(0, end));
+      take(std::string_view(carried), offset);
+      offset += carried.size() + 1;
+      carried.clear();
+      chunk.remove_prefix(end + 1);
+    }
+    carried.append(chunk);
+  }
+  console::CloseFile(file);
+  return carried.empty();
+}
+
+// The run of a row the program could have written, or nullopt.
+std::optional<uint64_t> RunOfRow(const Experiment& experiment, std::string_view line) {
+  std::optional<uint64_t> run;
+  std::string text(line);
+  text += '\n';
   ReadSummaryRows(text, experiment.line.variations.size(),
                   [&](const std::vector<uint16_t>& values, const SummaryRow& row) {
                     if (std::optional<std::size_t> point = PointOf(experiment.line, values)) {
-                      RunKey run{static_cast<uint32_t>(*point), row.seed};
-                      experiment.rows[run.Ordered()] = row;
+                      run = RunKey{static_cast<uint32_t>(*point), row.seed}.Ordered();
                     }
                   });
+  return run;
 }
 
-// The rows of the runs that an earlier start of the same experiment finished. A journal row cut
-// short by a crash gets its line end, so that the rows written from now on stay whole.
+// The runs that an earlier start of the same experiment finished: the journal's rows, and those
+// of a summary that the journal lacks, which join the journal, so that the summary is made of it
+// alone. A journal row cut short by a crash gets its line end, so that the rows written from now
+// on stay whole; a row the program could not have written is left out, and its run run again.
 void ReadFinishedRuns(Experiment& experiment) {
-  ReadRows(experiment, ReadWhole((experiment.out / kSummaryName).string()));
-  std::string journal = ReadWhole((experiment.out / kJournalName).string());
-  ReadRows(experiment, journal);
-  if (!journal.empty() && journal.back() != '\n') console::WriteText(experiment.journal, "\n");
+  bool whole = ForEachLine(experiment.out / kJournalName, [&](std::string_view line, uint64_t at) {
+    if (std::optional<uint64_t> run = RunOfRow(experiment, line)) {
+      experiment.finished.push_back({*run, at});
+    }
+    experiment.journalLength = at + line.size() + 1;
+  });
+  if (!whole) {
+    std::error_code error;
+    experiment.journalLength = fs::file_size(experiment.out / kJournalName, error);
+    console::WriteText(experiment.journal, "\n");
+    experiment.journalLength += 1;
+  }
+  std::vector<uint64_t> journalled;
+  for (const Finished& finished : experiment.finished) journalled.push_back(finished.run);
+  std::sort(journalled.begin(), journalled.end());
+  ForEachLine(experiment.out / kSummaryName, [&](std::string_view line, uint64_t) {
+    std::optional<uint64_t> run = RunOfRow(experiment, line);
+    if (run && !std::binary_search(journalled.begin(), journalled.end(), *run)) {
+      Journal(experiment, *run, line);
+    }
+  });
+  std::vector<uint64_t>& before = experiment.finishedBefore;
+  for (const Finished& finished : experiment.finished) before.push_back(finished.run);
+  std::sort(before.begin(), before.end());
+  before.erase(std::unique(before.begin(), before.end()), before.end());
+}
+
+// The line that starts at `offset` of the file, without its line end.
+void ReadLineAt(const console::TextFile& file, uint64_t offset, std::string& line) {
+  line.clear();
+  char piece[256];
+  for (;;) {
+    ssize_t got = ::pread(file.descriptor, piece, sizeof piece, static_cast<off_t>(offset));
+    if (got < 0) console::RunTimeError(console::kReadError, file.name, errno);
+    std::string_view read(piece, static_cast<std::size_t>(got));
+    std::size_t end = read.find('\n');
+    line.append(read.substr(0, end));
+    if (end != read.npos || got == 0) return;
+    offset += static_cast<uint64_t>(got);
+  }
 }
 
 bool AllDigits(std::string_view text) {
@@ -341,15 +435,40 @@ void RemoveLeftovers(const Experiment& experiment) {
   }
 }
 
-void WriteSummary(const Experiment& experiment) {
-  std::string text;
-  for (const RuleVariation& varied : experiment.line.variations) text += varied.name + ",";
-  text += std::string(kSummaryHeader) + "\n";
-  for (const auto& [key, row] : experiment.rows) {
-    text += PointColumns(experiment.line, static_cast<std::size_t>(key >> 32)) +
-            FormatSummaryRow(row) + "\n";
+// Each finished run once, its last row, in the order of the summary.
+void OrderFinished(Experiment& experiment) {
+  std::vector<Finished>& finished = experiment.finished;
+  std::stable_sort(finished.begin(), finished.end());
+  auto last = std::unique(finished.rbegin(), finished.rend(),
+                          [](const Finished& a, const Finished& b) { return a.run == b.run; });
+  finished.erase(finished.begin(), last.base());
+}
+
+// The summary, written whole from the journal's rows, and the report's tallies of its runs on the
+// way: of every run, and of each point's.
+void WriteSummary(const Experiment& experiment, RunTally& all, std::vector<RunTally>& points) {
+  console::TextFile journal;
+  console::FileNumbers numbers;
+  console::OpenForReading(journal, (experiment.out / kJournalName).string(), numbers);
+  console::TextFile summary;
+  console::CreateReplacement(summary, (experiment.out / kSummaryName).string(), numbers);
+  std::string header;
+  for (const RuleVariation& varied : experiment.line.variations) header += varied.name + ",";
+  console::WriteText(summary, header + std::string(kSummaryHeader) + "\n");
+  std::string line;
+  for (const Finished& finished : experiment.finished) {
+    ReadLineAt(journal, finished.offset, line);
+    console::WriteText(summary, line + "\n");
+    std::string_view row = line;
+    for (std::size_t column = 0; column < experiment.line.variations.size(); ++column) {
+      row.remove_prefix(row.find(',') + 1);
+    }
+    SummaryRow values = *ReadSummaryRow(row);
+    all.Add(values);
+    points[static_cast<std::size_t>(finished.run >> 32)].Add(values);
   }
-  WriteWhole((experiment.out / kSummaryName).string(), text, true);
+  console::CloseFile(journal);
+  console::CloseFile(summary);
   std::error_code error;
   fs::remove(experiment.out / kJournalName, error);
 }
@@ -423,17 +542,12 @@ std::string TakeRecord(const Experiment& experiment) {
 
 // The end report: of the whole experiment, and without varied rules of its runs; with them, a
 // line for each point.
-std::string Report(const Experiment& experiment, double seconds) {
-  std::vector<std::vector<SummaryRow>> points(PointCount(experiment.line));
-  std::vector<SummaryRow> all;
-  for (const auto& [key, row] : experiment.rows) {
-    points[static_cast<std::size_t>(key >> 32)].push_back(row);
-    all.push_back(row);
-  }
+std::string Report(const Experiment& experiment, RunTally& all, std::vector<RunTally>& points,
+                   double seconds) {
   if (experiment.line.variations.empty()) {
     return ExperimentReport(all, experiment.antTurns, seconds);
   }
-  std::string report = RunsLine(all.size(), experiment.antTurns, seconds);
+  std::string report = RunsLine(all.Runs(), experiment.antTurns, seconds);
   for (std::size_t point = 0; point < points.size(); ++point) {
     std::string label = PointFolder(experiment.line, point).string();
     std::replace(label.begin(), label.end(), '/', ' ');
@@ -489,25 +603,25 @@ int RunExperiment(const ExperimentSettings& line) {
   console::FileNumbers numbers;
   console::OpenForAppending(experiment.journal, (experiment.out / kJournalName).string(), numbers);
   ReadFinishedRuns(experiment);
-  std::vector<RunKey> runs;
-  std::vector<uint32_t> seeds = ShardSeeds(line);
-  for (std::size_t point = 0; point < PointCount(line); ++point) {
-    for (uint32_t seed : seeds) {
-      RunKey run{static_cast<uint32_t>(point), seed};
-      if (experiment.rows.count(run.Ordered()) == 0) runs.push_back(run);
-    }
+  std::size_t total = PointCount(line) * experiment.seeds.size();
+  std::size_t left = 0;
+  for (std::size_t index = 0; index < total; ++index) {
+    left += !FinishedBefore(experiment, experiment.RunAt(index));
   }
-  Progress progress(runs.size());
-  auto jobs = static_cast<unsigned>(
-      std::min<std::size_t>(JobsOf(line), std::max<std::size_t>(runs.size(), 1)));
-  RunWorkers(jobs, [&] { Work(experiment, runs, progress); });
+  Progress progress(left);
+  auto jobs =
+      static_cast<unsigned>(std::min<std::size_t>(JobsOf(line), std::max<std::size_t>(left, 1)));
+  RunWorkers(jobs, [&] { Work(experiment, total, progress); });
   progress.Finish();
   console::CloseFile(experiment.journal);
-  WriteSummary(experiment);
+  OrderFinished(experiment);
+  RunTally all;
+  std::vector<RunTally> points(PointCount(line));
+  WriteSummary(experiment, all, points);
   if (int signal = console::StopRequested(); signal != 0) console::EndBySignal(signal);
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::string report = Report(experiment, seconds);
+  std::string report = Report(experiment, all, points, seconds);
   std::fputs(report.c_str(), stderr);
   return 0;
 }

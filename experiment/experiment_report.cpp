@@ -69,29 +69,14 @@ Interval WilsonInterval(std::size_t count, std::size_t total) {
 
 namespace {
 
-struct Tally {
-  std::map<std::string_view, std::size_t> outcomes{{"1", 0}, {"2", 0}, {"both", 0}, {"none", 0}};
-  std::vector<uint64_t> lastTurns[3];
-};
-
-// A species that lived to the end has the run's last turn as its own.
-Tally TallyOf(const std::vector<SummaryRow>& rows) {
-  Tally tally;
-  for (const SummaryRow& row : rows) {
-    ++tally.outcomes[row.Outcome()];
-    for (std::size_t species = 1; species <= 2; ++species) {
-      tally.lastTurns[species].push_back(row.lastTurn[species - 1]);
-    }
-  }
-  for (std::vector<uint64_t>& turns : tally.lastTurns) std::sort(turns.begin(), turns.end());
-  return tally;
-}
+constexpr std::array<std::string_view, 4> kOutcomes = {"1", "2", "both", "none"};
 
 // "1 0.2 % (0.1-0.7 %), 2 ..., none 99.7 % (99.1-99.9 %)"
-std::string Shares(const Tally& tally, std::size_t runs) {
+std::string Shares(const RunTally& tally) {
   std::string text;
-  for (const char* outcome : {"1", "2", "both", "none"}) {
-    std::size_t count = tally.outcomes.at(outcome);
+  std::size_t runs = tally.Runs();
+  for (std::string_view outcome : kOutcomes) {
+    std::size_t count = tally.Outcomes(outcome);
     Interval interval = WilsonInterval(count, runs);
     double share = runs == 0 ? 0 : static_cast<double>(count) / static_cast<double>(runs);
     if (!text.empty()) text += ", ";
@@ -103,19 +88,40 @@ std::string Shares(const Tally& tally, std::size_t runs) {
 
 }  // namespace
 
+void RunTally::Add(const SummaryRow& row) {
+  ++runs_;
+  ++outcomes_[static_cast<std::size_t>(
+      std::find(kOutcomes.begin(), kOutcomes.end(), row.Outcome()) - kOutcomes.begin())];
+  for (std::size_t species = 0; species < 2; ++species) {
+    lastTurns_[species].push_back(row.lastTurn[species]);
+  }
+  sorted_ = false;
+}
+
+std::size_t RunTally::Outcomes(std::string_view outcome) const {
+  return outcomes_[static_cast<std::size_t>(std::find(kOutcomes.begin(), kOutcomes.end(), outcome) -
+                                            kOutcomes.begin())];
+}
+
+const std::vector<uint64_t>& RunTally::LastTurns(std::size_t species) {
+  if (!sorted_) {
+    for (std::vector<uint64_t>& turns : lastTurns_) std::sort(turns.begin(), turns.end());
+    sorted_ = true;
+  }
+  return lastTurns_[species - 1];
+}
+
 std::string RunsLine(std::size_t runs, uint64_t antTurns, double seconds) {
   return "tarvolin: " + std::to_string(runs) + " runs" +
          Format(" in %.2f s, %.0f ant-turns per second\n", seconds,
                 seconds > 0 ? static_cast<double>(antTurns) / seconds : 0);
 }
 
-std::string ExperimentReport(const std::vector<SummaryRow>& rows, uint64_t antTurns,
-                             double seconds) {
-  Tally tally = TallyOf(rows);
-  std::string report = RunsLine(rows.size(), antTurns, seconds);
-  report += "tarvolin: outcome " + Shares(tally, rows.size()) + "\n";
-  for (int species = 1; species <= 2; ++species) {
-    const std::vector<uint64_t>& turns = tally.lastTurns[species];
+std::string ExperimentReport(RunTally& tally, uint64_t antTurns, double seconds) {
+  std::string report = RunsLine(tally.Runs(), antTurns, seconds);
+  report += "tarvolin: outcome " + Shares(tally) + "\n";
+  for (std::size_t species = 1; species <= 2; ++species) {
+    const std::vector<uint64_t>& turns = tally.LastTurns(species);
     if (turns.empty()) continue;
     report +=
         "tarvolin: last turn of species " + std::to_string(species) +
@@ -126,14 +132,13 @@ std::string ExperimentReport(const std::vector<SummaryRow>& rows, uint64_t antTu
   return report;
 }
 
-std::string PointLine(std::string_view label, const std::vector<SummaryRow>& rows) {
-  Tally tally = TallyOf(rows);
-  std::string line = "tarvolin: " + std::string(label) + ": " + std::to_string(rows.size()) +
-                     " runs, " + Shares(tally, rows.size());
-  if (!rows.empty()) {
+std::string PointLine(std::string_view label, RunTally& tally) {
+  std::string line = "tarvolin: " + std::string(label) + ": " + std::to_string(tally.Runs()) +
+                     " runs, " + Shares(tally);
+  if (tally.Runs() > 0) {
     line += Format(", median last turn %.0f and %.0f",
-                   static_cast<double>(Quantile(tally.lastTurns[1], 0.5)),
-                   static_cast<double>(Quantile(tally.lastTurns[2], 0.5)));
+                   static_cast<double>(Quantile(tally.LastTurns(1), 0.5)),
+                   static_cast<double>(Quantile(tally.LastTurns(2), 0.5)));
   }
   return line + "\n";
 }

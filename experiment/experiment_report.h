@@ -2,6 +2,7 @@
 // it runs, when standard error is a terminal, and a few lines at its end.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -40,17 +41,32 @@ struct Interval {
 };
 Interval WilsonInterval(std::size_t count, std::size_t total);
 
-// The end report from the summary rows: runs, time, ant-turns per second, the share of each
-// outcome with its interval, and the median and quartiles of each species' last turn (a species
-// that lived to the end counts its run's turns).
-std::string ExperimentReport(const std::vector<SummaryRow>& rows, uint64_t antTurns,
-                             double seconds);
+// What the report tells of a set of runs, taken a row at a time: how many ended in each outcome,
+// and each species' last turns (a species that lived to the end counts its run's turns).
+class RunTally {
+ public:
+  void Add(const SummaryRow& row);
+  std::size_t Runs() const { return runs_; }
+  std::size_t Outcomes(std::string_view outcome) const;
+  // Sorted.
+  const std::vector<uint64_t>& LastTurns(std::size_t species);
+
+ private:
+  std::size_t runs_ = 0;
+  std::array<std::size_t, 4> outcomes_{};  // 1, 2, both, none
+  std::array<std::vector<uint64_t>, 2> lastTurns_;
+  bool sorted_ = true;
+};
+
+// The end report: runs, time, ant-turns per second, the share of each outcome with its interval,
+// and the median and quartiles of each species' last turn.
+std::string ExperimentReport(RunTally& tally, uint64_t antTurns, double seconds);
 
 // The first line of the end report: the runs, the time and ant-turns per second.
 std::string RunsLine(std::size_t runs, uint64_t antTurns, double seconds);
 
 // One line of the report of a sweep for a point of it, named by `label`: its runs, each
 // outcome's share with its interval and the median last turn of each species.
-std::string PointLine(std::string_view label, const std::vector<SummaryRow>& rows);
+std::string PointLine(std::string_view label, RunTally& tally);
 
 }  // namespace driver

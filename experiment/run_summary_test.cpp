@@ -99,12 +99,12 @@ TEST(WilsonInterval, MatchesTheScoreInterval) {
 }
 
 TEST(ExperimentReport, SharesAndQuartilesOfTheRows) {
-  std::vector<SummaryRow> rows;
+  RunTally rows;
   for (std::string_view text : {"1,300,0,0,5,5,0,0,10,20,none", "2,300,3,0,5,5,0,0,,40,1",
                                 "3,300,0,0,5,5,0,0,30,60,none", "4,300,0,2,5,5,0,0,40,,2"}) {
     std::optional<SummaryRow> row = ReadSummaryRow(text);
     ASSERT_TRUE(row) << text;
-    rows.push_back(*row);
+    rows.Add(*row);
   }
   std::string report = ExperimentReport(rows, 1200, 2.0);
   EXPECT_NE(report.find("4 runs in 2.00 s, 600 ant-turns per second"), std::string::npos) << report;

@@ -207,15 +207,20 @@ struct Finished {
 
 struct Experiment {
   explicit Experiment(const ExperimentSettings& settings)
-      : line(settings), out(settings.out), seeds(ShardSeeds(settings)) {}
+      : line(settings),
+        out(settings.out),
+        seeds((settings.seeds.size() + settings.shardCount - 1 - settings.shardIndex) /
+              settings.shardCount) {}
 
+  // Run `index` of this shard's: the point first, then the seed, each in their order.
   RunKey RunAt(std::size_t index) const {
-    return {static_cast<uint32_t>(index / seeds.size()), seeds[index % seeds.size()]};
+    std::size_t place = line.shardIndex + index % seeds * line.shardCount;
+    return {static_cast<uint32_t>(index / seeds), line.seeds[place]};
   }
 
   const ExperimentSettings& line;
   fs::path out;
-  std::vector<uint32_t> seeds;  // this shard's
+  std::size_t seeds;  // in this shard
   std::optional<world::MapCells> mapCells;
   // The runs an earlier start finished, in order; no run among them is run again.
   std::vector<uint64_t> finishedBefore;
@@ -444,6 +449,8 @@ void OrderFinished(Experiment& experiment) {
   finished.erase(finished.begin(), last.base());
 }
 
+constexpr std::size_t kSummaryPiece = 1 << 16;
+
 // The summary, written whole from the journal's rows, and the report's tallies of its runs on the
 // way: of every run, and of each point's.
 void WriteSummary(const Experiment& experiment, RunTally& all, std::vector<RunTally>& points) {
@@ -459,13 +466,18 @@ void WriteSummary(const Experiment& experiment, RunTally& all, std::vector<RunTa
   for (const Finished& finished : experiment.finished) {
     ReadLineAt(journal, finished.offset, line);
     console::WriteText(summary, line + "\n");
+    // A piece at a time, so that the summary of a million runs is never in memory whole.
+    if (summary.buffer.size() >= kSummaryPiece) console::FlushFile(summary);
     std::string_view row = line;
     for (std::size_t column = 0; column < experiment.line.variations.size(); ++column) {
       row.remove_prefix(row.find(',') + 1);
     }
     SummaryRow values = *ReadSummaryRow(row);
-    all.Add(values);
-    points[static_cast<std::size_t>(finished.run >> 32)].Add(values);
+    if (points.empty()) {
+      all.Add(values);
+    } else {
+      points[static_cast<std::size_t>(finished.run >> 32)].Add(values);
+    }
   }
   console::CloseFile(journal);
   console::CloseFile(summary);
@@ -547,7 +559,7 @@ std::string Report(const Experiment& experiment, RunTally& all, std::vector<RunT
   if (experiment.line.variations.empty()) {
     return ExperimentReport(all, experiment.antTurns, seconds);
   }
-  std::string report = RunsLine(all.Runs(), experiment.antTurns, seconds);
+  std::string report = RunsLine(experiment.finished.size(), experiment.antTurns, seconds);
   for (std::size_t point = 0; point < points.size(); ++point) {
     std::string label = PointFolder(experiment.line, point).string();
     std::replace(label.begin(), label.end(), '/', ' ');
@@ -568,14 +580,6 @@ std::string ExperimentProblem(const ExperimentSettings& line) {
     return "tarvolin: --map " + console::ShownName(line.map) + " is missing or not a regular file";
   }
   return {};
-}
-
-std::vector<uint32_t> ShardSeeds(const ExperimentSettings& line) {
-  std::vector<uint32_t> seeds;
-  for (std::size_t place = 0; place < line.seeds.size(); ++place) {
-    if (place % line.shardCount == line.shardIndex) seeds.push_back(line.seeds[place]);
-  }
-  return seeds;
 }
 
 int RunExperiment(const ExperimentSettings& line) {
@@ -603,7 +607,7 @@ int RunExperiment(const ExperimentSettings& line) {
   console::FileNumbers numbers;
   console::OpenForAppending(experiment.journal, (experiment.out / kJournalName).string(), numbers);
   ReadFinishedRuns(experiment);
-  std::size_t total = PointCount(line) * experiment.seeds.size();
+  std::size_t total = PointCount(line) * experiment.seeds;
   std::size_t left = 0;
   for (std::size_t index = 0; index < total; ++index) {
     left += !FinishedBefore(experiment, experiment.RunAt(index));
@@ -611,12 +615,16 @@ int RunExperiment(const ExperimentSettings& line) {
   Progress progress(left);
   auto jobs =
       static_cast<unsigned>(std::min<std::size_t>(JobsOf(line), std::max<std::size_t>(left, 1)));
+  experiment.finished.reserve(experiment.finished.size() + left);
   RunWorkers(jobs, [&] { Work(experiment, total, progress); });
   progress.Finish();
   console::CloseFile(experiment.journal);
   OrderFinished(experiment);
+  // Without varied rules the report is of all the runs; with them, of each point's.
   RunTally all;
-  std::vector<RunTally> points(PointCount(line));
+  std::vector<RunTally> points(line.variations.empty() ? 0 : PointCount(line));
+  all.Reserve(points.empty() ? experiment.finished.size() : 0);
+  for (RunTally& point : points) point.Reserve(experiment.seeds);
   WriteSummary(experiment, all, points);
   if (int signal = console::StopRequested(); signal != 0) console::EndBySignal(signal);
   double seconds =

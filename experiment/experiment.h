@@ -46,9 +46,6 @@ struct ExperimentSettings {
 // wrong. Looks at the files the settings name and changes none.
 std::string ExperimentProblem(const ExperimentSettings& settings);
 
-// The seeds this process runs: those whose place in the list is the shard's.
-std::vector<uint32_t> ShardSeeds(const ExperimentSettings& settings);
-
 // Runs the experiment and returns the exit code; a stop request ends the process by its signal
 // once the runs in progress are taken back.
 int RunExperiment(const ExperimentSettings& settings);

@@ -88,6 +88,10 @@ std::string Shares(const RunTally& tally) {
 
 }  // namespace
 
+void RunTally::Reserve(std::size_t rows) {
+  for (std::vector<uint64_t>& turns : lastTurns_) turns.reserve(rows);
+}
+
 void RunTally::Add(const SummaryRow& row) {
   ++runs_;
   ++outcomes_[static_cast<std::size_t>(

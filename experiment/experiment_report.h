@@ -45,6 +45,8 @@ Interval WilsonInterval(std::size_t count, std::size_t total);
 // and each species' last turns (a species that lived to the end counts its run's turns).
 class RunTally {
  public:
+  // Room for that many rows, so that a tally of a million runs takes no more than their turns.
+  void Reserve(std::size_t rows);
   void Add(const SummaryRow& row);
   std::size_t Runs() const { return runs_; }
   std::size_t Outcomes(std::string_view outcome) const;

@@ -223,6 +223,12 @@ class SoakTest : public ::testing::TestWithParam<SoakCase> {
   }
 };
 
+// The case's run, its map in the scratch folder and its log thrown away.
+RunSettings SettingsOf(const SoakCase& soak, const support::ScratchFolder& folder) {
+  return {
+      soak.seed, std::nullopt, {folder.Path("mapa.txt"), "/dev/null"}, StopWhen::Never, soak.rules};
+}
+
 // A run as the program makes it, its picture drawn on the headless console, the map read from
 // its bytes or generated, and the log thrown away: thousands of turns of a crowded world would
 // otherwise fill the disk.
@@ -230,11 +236,7 @@ TEST_P(SoakTest, EveryTurnLeavesTheWorldConsistent) {
   const SoakCase& soak = GetParam();
   std::mt19937 random(soak.seed);
   support::ScratchFolder folder;
-  Simulation simulation({soak.seed,
-                         std::nullopt,
-                         {folder.Path("mapa.txt"), "/dev/null"},
-                         StopWhen::Never,
-                         soak.rules});
+  Simulation simulation(SettingsOf(soak, folder));
   ScreenPainter painter;
   if (std::optional<std::string> bytes = soak.makeMap(random)) {
     simulation.StartFrom(world::ParseMap(*bytes), &painter);
@@ -263,11 +265,7 @@ TEST_P(SoakTest, WhatAntsSeeIsKeptAsIfWorkedOutAfresh) {
   const SoakCase& soak = GetParam();
   std::mt19937 random(soak.seed);
   support::ScratchFolder folder;
-  Simulation simulation({soak.seed,
-                         std::nullopt,
-                         {folder.Path("mapa.txt"), "/dev/null"},
-                         StopWhen::Never,
-                         soak.rules});
+  Simulation simulation(SettingsOf(soak, folder));
   if (std::optional<std::string> bytes = soak.makeMap(random)) {
     simulation.StartFrom(world::ParseMap(*bytes));
   } else {

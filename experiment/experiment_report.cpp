@@ -69,13 +69,23 @@ Interval WilsonInterval(std::size_t count, std::size_t total) {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kOutcomes = {"1", "2", "both", "none"};
+// The outcomes in the order of the report; made when asked for, since a table kept by the library
+// would be data of its own.
+constexpr std::array<std::string_view, 4> Outcomes() {
+  return {"1", "2", "both", "none"};
+}
+
+std::size_t OutcomeIndex(std::string_view outcome) {
+  constexpr auto kOutcomes = Outcomes();
+  return static_cast<std::size_t>(std::find(kOutcomes.begin(), kOutcomes.end(), outcome) -
+                                  kOutcomes.begin());
+}
 
 // "1 0.2 % (0.1-0.7 %), 2 ..., none 99.7 % (99.1-99.9 %)"
 std::string Shares(const RunTally& tally) {
   std::string text;
   std::size_t runs = tally.Runs();
-  for (std::string_view outcome : kOutcomes) {
+  for (std::string_view outcome : Outcomes()) {
     std::size_t count = tally.Outcomes(outcome);
     Interval interval = WilsonInterval(count, runs);
     double share = runs == 0 ? 0 : static_cast<double>(count) / static_cast<double>(runs);
@@ -94,8 +104,7 @@ void RunTally::Reserve(std::size_t rows) {
 
 void RunTally::Add(const SummaryRow& row) {
   ++runs_;
-  ++outcomes_[static_cast<std::size_t>(
-      std::find(kOutcomes.begin(), kOutcomes.end(), row.Outcome()) - kOutcomes.begin())];
+  ++outcomes_[OutcomeIndex(row.Outcome())];
   for (std::size_t species = 0; species < 2; ++species) {
     lastTurns_[species].push_back(row.lastTurn[species]);
   }
@@ -103,8 +112,7 @@ void RunTally::Add(const SummaryRow& row) {
 }
 
 std::size_t RunTally::Outcomes(std::string_view outcome) const {
-  return outcomes_[static_cast<std::size_t>(std::find(kOutcomes.begin(), kOutcomes.end(), outcome) -
-                                            kOutcomes.begin())];
+  return outcomes_[OutcomeIndex(outcome)];
 }
 
 const std::vector<uint64_t>& RunTally::LastTurns(std::size_t species) {

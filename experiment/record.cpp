@@ -82,7 +82,7 @@ std::string VariedText(const std::vector<RuleVariation>& variations) {
 // The fields of a record, by name, each as its JSON text; nullopt when the text is no record
 // this program wrote.
 std::optional<std::map<std::string, std::string>> Fields(std::string_view record) {
-  static const std::regex kField("^  \"([a-z_]+)\": (.*?),?$");
+  const std::regex kField("^  \"([a-z_]+)\": (.*?),?$");
   std::map<std::string, std::string> fields;
   std::string text(record);
   for (std::size_t start = 0, end; (end = text.find('\n', start)) != text.npos; start = end + 1) {
@@ -100,7 +100,7 @@ std::string Unquoted(const std::string& json) {
 
 // The rule whose value first differs in two "rules" fields, as "max_age 45, not 60".
 std::string RuleDifference(const std::string& stored, const std::string& current) {
-  static const std::regex kRule("\"([a-z_]+)\": ([0-9]+)");
+  const std::regex kRule("\"([a-z_]+)\": ([0-9]+)");
   std::map<std::string, std::string> was;
   for (std::sregex_iterator it(stored.begin(), stored.end(), kRule), end; it != end; ++it) {
     was[(*it)[1]] = (*it)[2];
@@ -117,7 +117,7 @@ std::string RuleDifference(const std::string& stored, const std::string& current
 
 // "--vary food_per_turn=0,5 --vary max_age=45", or "no --vary".
 std::string VariedOptions(const std::string& varied) {
-  static const std::regex kVaried("\"name\": \"([a-z_]+)\", \"values\": \\[([0-9, ]*)\\]");
+  const std::regex kVaried("\"name\": \"([a-z_]+)\", \"values\": \\[([0-9, ]*)\\]");
   std::string options;
   for (std::sregex_iterator it(varied.begin(), varied.end(), kVaried), end; it != end; ++it) {
     std::string values = std::regex_replace((*it)[2].str(), std::regex(", "), ",");
@@ -128,7 +128,7 @@ std::string VariedOptions(const std::string& varied) {
 }
 
 std::string MapDescription(const std::string& map) {
-  static const std::regex kDigest("\"sha256\": \"([0-9a-f]+)\"");
+  const std::regex kDigest("\"sha256\": \"([0-9a-f]+)\"");
   std::smatch match;
   if (std::regex_search(map, match, kDigest)) {
     return "the map of SHA-256 " + match[1].str().substr(0, 16) + "...";
@@ -137,7 +137,7 @@ std::string MapDescription(const std::string& map) {
 }
 
 std::string MapDigest(const std::string& map) {
-  static const std::regex kDigest("\"sha256\": \"([0-9a-f]+)\"");
+  const std::regex kDigest("\"sha256\": \"([0-9a-f]+)\"");
   std::smatch match;
   return std::regex_search(map, match, kDigest) ? match[1].str() : "generated";
 }
@@ -222,13 +222,13 @@ std::optional<RecordFacts> ReadRecordFacts(std::string_view record) {
   std::optional<std::map<std::string, std::string>> fields = Fields(record);
   if (!fields) return std::nullopt;
   std::optional<std::vector<uint32_t>> seeds = ParseSeedList(Unquoted((*fields)["seeds"]));
-  static const std::regex kShard("\"([0-9]+)/([0-9]+)\"");
+  const std::regex kShard("\"([0-9]+)/([0-9]+)\"");
   std::smatch shard;
   const std::string& shardText = (*fields)["shard"];
   if (!seeds || !std::regex_match(shardText, shard, kShard)) return std::nullopt;
   RecordFacts facts{*seeds, static_cast<uint32_t>(std::stoul(shard[1])),
                     static_cast<uint32_t>(std::stoul(shard[2])), 1};
-  static const std::regex kValues("\"values\": \\[([0-9, ]*)\\]");
+  const std::regex kValues("\"values\": \\[([0-9, ]*)\\]");
   const std::string& varied = (*fields)["varied"];
   for (std::sregex_iterator it(varied.begin(), varied.end(), kValues), end; it != end; ++it) {
     std::string values = (*it)[1];

@@ -141,44 +141,77 @@ void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Evaluation& pa
   if (first != kScanCells) pass.Consider(FoodScore(seer.energy()), first);
 }
 
-// Enemies and corpses in scan order, for the fear each adds to the fear of those before it.
-// Gives the place in the scan from which on the seer is evaluated with a fear of 30 or more, or
-// kScanCells: fear only grows, or falls from above 200 to 180, so once at 30 it stays there.
-// Which of the two a cell holds follows no pattern a processor could predict, so nothing
-// branches on it: a corpse counts as an enemy of score 0 for the target.
-std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) {
-  // Kept apart from the pass, and wider than the fields they stand for, so that they stay in
-  // registers and take no conversions.
-  unsigned fear = pass.fear;
-  std::size_t fearful = fear >= 30 ? 0 : kScanCells;
-  const world::SeenAnt* seen = &pass.sight.SeenAntAt(pass.centre);
+// Fear after a sighting has added to it, for every byte the sum can be: a table, since whether
+// the sum passes 200 follows no pattern a processor could predict.
+constexpr auto kRaisedFear = [] {
+  std::array<uint8_t, 256> raised{};
+  for (unsigned fear = 0; fear < raised.size(); ++fear) {
+    raised[fear] = static_cast<uint8_t>(ClampedFear(fear));
+  }
+  return raised;
+}();
+
+// What enemies and corpses do to the seer, taken in scan order for the fear each adds to the
+// fear of those before it. Which of the two a cell holds follows no pattern a processor could
+// predict, so nothing branches on it: a corpse counts as an enemy of score 0 for the target.
+struct Fearsome {
+  const world::SeenAnt* seen;
+  unsigned fear;
   uint64_t towardEnemies = 0;
   // The best enemy as its score less its ring, raised by kEnemyKeyBias, above its place counted
   // from the end of the scan: the seer's age penalty takes the same off every enemy, so it is
   // taken once, at the end.
   unsigned bestEnemy = 0;
-  for (std::size_t word = 0; word < contents.fearsome.words.size(); ++word) {
-    for (uint64_t bits = contents.fearsome.words[word]; bits != 0; bits &= bits - 1) {
-      std::size_t cell = 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
-      const ScanPlace& place = kPlaces[cell];
-      unsigned corpse = MaskOf((contents.flags[cell] & world::kShowsCorpse) != 0);
-      unsigned enemyScore = ants::EnemyScoreOf(seen[place.looks]) & ~corpse;
-      fear = ClampedFear((fear + (enemyScore | (10 & corpse))) & 0xff);
-      towardEnemies |= place.toward & ~corpse;
-      bestEnemy = std::max(bestEnemy, (enemyScore << 8) + place.enemyKey);
-      // Taken at most once per perception, so the processor foresees it.
-      if (fear >= 30 && fearful == kScanCells) [[unlikely]] {
-        fearful = cell + 1;
-      }
+
+  // One enemy or corpse, at `bit` of the scan set's word `word`, whose corpses are `corpses`.
+  void Face(std::size_t word, unsigned bit, uint64_t corpses) {
+    std::size_t cell = 64 * word + bit;
+    const ScanPlace& place = kPlaces[cell];
+    unsigned score = ants::EnemyScoreOf(seen[place.looks]);
+    bool corpse = (corpses >> bit & 1) != 0;
+    unsigned enemyScore = corpse ? 0 : score;
+    fear = kRaisedFear[(fear + (corpse ? 10 : score)) & 0xff];
+    towardEnemies |= corpse ? 0 : place.toward;
+    bestEnemy = std::max(bestEnemy, (enemyScore << 8) + place.enemyKey);
+  }
+};
+
+// Gives the place in the scan from which on the seer is evaluated with a fear of 30 or more, as
+// far as close kin need it: kScanCells when fear stays below 30 through the two first rings.
+// Fear only grows, or falls from above 200 to 180, so once at 30 it stays there.
+std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) {
+  // Kept apart from the pass, and wider than the fields they stand for, so that they stay in
+  // registers and take no conversions.
+  Fearsome facing{&pass.sight.SeenAntAt(pass.centre), pass.fear};
+  std::size_t fearful = facing.fear >= 30 ? 0 : kScanCells;
+  constexpr uint64_t kNearCells = world::Rings(1, 2).words[0];
+  static_assert(world::Rings(1, 2).words[1] == 0);
+  uint64_t near = contents.fearsome.words[0] & kNearCells;
+  uint64_t corpses = contents.corpses.words[0];
+  for (uint64_t bits = near; bits != 0; bits &= bits - 1) {
+    auto bit = static_cast<unsigned>(std::countr_zero(bits));
+    facing.Face(0, bit, corpses);
+    // Taken at most once per perception, so the processor foresees it.
+    if (facing.fear >= 30 && fearful == kScanCells) [[unlikely]] {
+      fearful = bit + 1;
     }
   }
-  unsigned raised = bestEnemy >> 8;
+  for (uint64_t bits = contents.fearsome.words[0] & ~kNearCells; bits != 0; bits &= bits - 1) {
+    facing.Face(0, static_cast<unsigned>(std::countr_zero(bits)), corpses);
+  }
+  for (std::size_t word = 1; word < contents.fearsome.words.size(); ++word) {
+    corpses = contents.corpses.words[word];
+    for (uint64_t bits = contents.fearsome.words[word]; bits != 0; bits &= bits - 1) {
+      facing.Face(word, static_cast<unsigned>(std::countr_zero(bits)), corpses);
+    }
+  }
+  unsigned raised = facing.bestEnemy >> 8;
   if (raised > kEnemyKeyBias + pass.agePenalty) {
     auto net = static_cast<uint8_t>(raised - kEnemyKeyBias - pass.agePenalty);
-    pass.best = std::max(pass.best, SightingOf(net, kScanCells - 1 - (bestEnemy & 0xff)));
+    pass.best = std::max(pass.best, SightingOf(net, kScanCells - 1 - (facing.bestEnemy & 0xff)));
   }
-  pass.fear = static_cast<uint8_t>(fear);
-  pass.marks.bits |= towardEnemies << (16 * ants::MarkEnemy);
+  pass.fear = static_cast<uint8_t>(facing.fear);
+  pass.marks.bits |= facing.towardEnemies << (16 * ants::MarkEnemy);
   return fearful;
 }
 

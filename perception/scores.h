@@ -30,12 +30,6 @@ inline uint8_t NetScore(uint8_t raw, uint8_t ring, uint8_t agePenalty) {
   return static_cast<uint8_t>(raw > penalty ? raw - penalty : 0);
 }
 
-// All bits set when `condition` holds, none otherwise: a choice made without a branch, where the
-// outcome follows no pattern a processor could predict.
-constexpr unsigned MaskOf(bool condition) {
-  return 0u - static_cast<unsigned>(condition);
-}
-
 // Fear is brought back to 180 whenever a sighting has raised it above 200.
 constexpr unsigned ClampedFear(unsigned fear) {
   return fear > 200 ? 180 : fear;

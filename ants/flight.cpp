@@ -39,24 +39,18 @@ struct FlightStep {
 
 // The cells a flight examines, in order, for each set of open directions: which directions are
 // open settles everything but what the cells hold. The set has a bit per neighbour mark, by
-// MarkIndex without the centre (OpenNeighbours).
+// NeighbourBit.
 struct FlightSteps {
   std::array<FlightStep, 16> step;
   uint8_t n;
 };
-
-constexpr std::size_t kCentreMark = MarkIndex(0, 0);
-
-constexpr unsigned OpenBit(std::size_t markIndex) {
-  return 1u << (markIndex < kCentreMark ? markIndex : markIndex - 1);
-}
 
 constexpr auto kFlightSteps = [] {
   std::array<FlightSteps, 256> table{};
   for (unsigned openSet = 0; openSet < table.size(); ++openSet) {
     auto open = [&](unsigned direction) {
       Offset neighbour = kFlightDirections[direction - 1].neighbour;
-      return (openSet & OpenBit(MarkIndex(neighbour.dx, neighbour.dy))) != 0;
+      return (openSet & NeighbourBit(MarkIndex(neighbour.dx, neighbour.dy))) != 0;
     };
     FlightSteps& steps = table[openSet];
     for (unsigned d = 0; d < kFlightDirections.size(); ++d) {
@@ -73,13 +67,9 @@ constexpr auto kFlightSteps = [] {
 }();
 
 // The neighbours whose marks leave their direction open to a flight, no mark or kin, one bit each
-// (OpenBit), all eight taken at once as one word.
+// (NeighbourBit), all eight taken at once as one word.
 unsigned OpenNeighbours(const NeighbourMarks& marks) {
-  static_assert(kCentreMark == 4 && sizeof(NeighbourMarks) == 9);
-  // The four marks before the centre, then the four after it.
-  constexpr uint64_t kLowerHalf = 0xffffffff;
-  uint64_t word = (world::LoadWord(marks.data()) & kLowerHalf) |
-                  (world::LoadWord(marks.data() + 1) & ~kLowerHalf);
+  uint64_t word = NeighbourMarksWord(marks);
   uint64_t closed =
       world::NonZeroBytes(word) & world::NonZeroBytes(word ^ MarkKin * world::kEveryByte);
   return static_cast<unsigned>(~closed & 0xff);

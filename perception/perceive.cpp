@@ -152,8 +152,7 @@ constexpr auto kRaisedFear = [] {
 }();
 
 // What enemies and corpses do to the seer, taken in scan order for the fear each adds to the
-// fear of those before it. Which of the two a cell holds follows no pattern a processor could
-// predict, so nothing branches on it: a corpse counts as an enemy of score 0 for the target.
+// fear of those before it. A corpse counts as an enemy of score 0 for the target.
 struct Fearsome {
   const world::SeenAnt* seen;
   unsigned fear;

@@ -18,17 +18,17 @@ using world::kScanCells;
 using world::ScanCell;
 using world::ScanSet;
 
-// An enemy's score less its ring, raised by this so that it is never below 0.
-constexpr unsigned kEnemyKeyBias = world::kVisionRadius + 1;
+// A score less its ring, raised by this so that it is never below 0.
+constexpr unsigned kKeyBias = world::kVisionRadius + 1;
 
 // What the evaluation needs of each cell of the full ring scan, together in eight bytes: where
 // its looks lie from the seer's in the sight grid, its ring, the directions a sighting there
-// marks (one bit each by MarkIndex) and its part of an enemy's key (see FaceFearsome).
+// marks (one bit each by MarkIndex) and its part of a sighting's key (see Sighting).
 struct ScanPlace {
   int16_t looks;
   uint8_t ring;
   uint16_t toward;
-  uint16_t enemyKey;
+  uint16_t key;
 };
 static_assert(sizeof(ScanPlace) == 8);
 
@@ -39,15 +39,19 @@ constexpr std::array<ScanPlace, kScanCells> kPlaces = [] {
     uint8_t ring = kFullRingScan[cell].ring;
     places[cell] = {static_cast<int16_t>(world::SightGrid::ScanRowOffset(cell)), ring,
                     kDirectionsToward[window],
-                    static_cast<uint16_t>((kEnemyKeyBias - ring) << 8 | (kScanCells - 1 - cell))};
+                    static_cast<uint16_t>((kKeyBias - ring) << 8 | (kScanCells - 1 - cell))};
   }
   return places;
 }();
 
-// The directions away from a sighting in the cell.
-constexpr uint16_t AwayFrom(std::size_t cell) {
-  return kDirectionsToward[world::OppositeWindow(kFullRingScan[cell].window)];
-}
+// The directions away from a sighting in each cell.
+constexpr std::array<uint16_t, kScanCells> kAwayFrom = [] {
+  std::array<uint16_t, kScanCells> away{};
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    away[cell] = kDirectionsToward[world::OppositeWindow(kFullRingScan[cell].window)];
+  }
+  return away;
+}();
 
 // The directions marked by sightings of kin in any of the cells of one byte of a scan set, for
 // every value of that byte: the bytes of the first two rings for kin to go toward, those of the
@@ -70,7 +74,7 @@ constexpr ByteDirections<kBytes> DirectionsOfBytes(std::size_t firstByte, bool a
       for (std::size_t bit = 0; bit < 8; ++bit) {
         if ((value >> bit & 1) == 0) continue;
         std::size_t cell = 8 * (firstByte + byte) + bit;
-        uint16_t directions = away ? AwayFrom(cell) : kPlaces[cell].toward;
+        uint16_t directions = away ? kAwayFrom[cell] : kPlaces[cell].toward;
         table[byte][value] = static_cast<uint16_t>(table[byte][value] | directions);
       }
     }
@@ -97,17 +101,20 @@ uint8_t FadedFear(uint8_t fear) {
   return fear <= 15 ? 0 : static_cast<uint8_t>(fear - 15);
 }
 
-// The best sighting so far as one number: its net score above the place of its cell counted from
-// the end of the scan, so that the highest number is the highest score, and of equal scores the
-// first in scan order, as the scan keeps it. A net score of 0 is no sighting.
-using Sighting = uint16_t;
+// A sighting as one number: its raw score less its ring, raised by kKeyBias, above the place of
+// its cell counted from the end of the scan, so that the highest number is the highest score,
+// and of equal scores the first in scan order, as the scan keeps it. The seer's age penalty takes
+// the same off every sighting, so it is taken once, from the best.
+using Sighting = unsigned;
 
-constexpr Sighting SightingOf(uint8_t net, std::size_t cell) {
-  return static_cast<Sighting>(std::size_t{net} << 8 | (kScanCells - 1 - cell));
+constexpr Sighting SightingOf(unsigned raw, const ScanPlace& place) {
+  return (raw << 8) + place.key;
 }
 
-constexpr uint8_t NetOf(Sighting sighting) {
-  return static_cast<uint8_t>(sighting >> 8);
+// The net score of the best sighting, or 0 for none.
+constexpr uint8_t NetOf(Sighting best, uint8_t agePenalty) {
+  unsigned raised = best >> 8;
+  return raised > kKeyBias + agePenalty ? static_cast<uint8_t>(raised - kKeyBias - agePenalty) : 0;
 }
 
 constexpr std::size_t CellOf(Sighting sighting) {
@@ -131,7 +138,7 @@ struct Evaluation {
   }
   // No branch on whether the sighting is better: that follows no pattern.
   void Consider(uint8_t raw, std::size_t cell) {
-    best = std::max(best, SightingOf(NetScore(raw, kPlaces[cell].ring, agePenalty), cell));
+    best = std::max(best, SightingOf(raw, kPlaces[cell]));
   }
 };
 
@@ -157,10 +164,7 @@ struct Fearsome {
   const world::SeenAnt* seen;
   unsigned fear;
   uint64_t towardEnemies = 0;
-  // The best enemy as its score less its ring, raised by kEnemyKeyBias, above its place counted
-  // from the end of the scan: the seer's age penalty takes the same off every enemy, so it is
-  // taken once, at the end.
-  unsigned bestEnemy = 0;
+  Sighting bestEnemy = 0;
 
   // One enemy or corpse, at `bit` of the scan set's word `word`, whose corpses are `corpses`.
   void Face(std::size_t word, unsigned bit, uint64_t corpses) {
@@ -171,7 +175,7 @@ struct Fearsome {
     unsigned enemyScore = corpse ? 0 : score;
     fear = kRaisedFear[(fear + (corpse ? 10 : score)) & 0xff];
     towardEnemies |= corpse ? 0 : place.toward;
-    bestEnemy = std::max(bestEnemy, (enemyScore << 8) + place.enemyKey);
+    bestEnemy = std::max(bestEnemy, SightingOf(enemyScore, place));
   }
 };
 
@@ -204,11 +208,7 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
       facing.Face(word, static_cast<unsigned>(std::countr_zero(bits)), corpses);
     }
   }
-  unsigned raised = facing.bestEnemy >> 8;
-  if (raised > kEnemyKeyBias + pass.agePenalty) {
-    auto net = static_cast<uint8_t>(raised - kEnemyKeyBias - pass.agePenalty);
-    pass.best = std::max(pass.best, SightingOf(net, kScanCells - 1 - (facing.bestEnemy & 0xff)));
-  }
+  pass.best = std::max(pass.best, facing.bestEnemy);
   pass.fear = static_cast<uint8_t>(facing.fear);
   pass.marks.bits |= facing.towardEnemies << (16 * ants::MarkEnemy);
   return fearful;
@@ -236,7 +236,7 @@ void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::si
   ScanSet others = Without(kin, mates);
   uint64_t kinDirections = 0;
   if (seer.female() == 1) {
-    ForEachCell(others, [&](std::size_t cell) { kinDirections |= AwayFrom(cell); });
+    ForEachCell(others, [&](std::size_t cell) { kinDirections |= kAwayFrom[cell]; });
   } else {
     ScanSet toward = others & kNear & world::FirstCells(fearful);
     kinDirections = DirectionsOf(toward, 0, kTowardNearKin) |
@@ -289,11 +289,12 @@ Perception Perceive(const ants::Grid& grid, const ants::Ant& ant) {
   result.fear = pass.fear;
   result.marks = MarksOf(pass.marks);
   result.targetDistance = ant.targetDistance;
-  if (NetOf(pass.best) == 0) return result;
+  uint8_t net = NetOf(pass.best, pass.agePenalty);
+  if (net == 0) return result;
   const ScanCell& target = kFullRingScan[CellOf(pass.best)];
   result.targetX = static_cast<uint8_t>(ant.x + target.dx);
   result.targetY = static_cast<uint8_t>(ant.y + target.dy);
-  result.will = NetOf(pass.best);
+  result.will = net;
   result.targetDistance = target.ring;
   return result;
 }

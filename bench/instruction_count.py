@@ -10,11 +10,9 @@ same on every run, so each run is made once.
 """
 import argparse
 import os
-import shutil
 import subprocess
-import tempfile
 
-from process_rate import log_records
+from process_rate import headless_command, log_records, scratch_folder
 
 
 def instructions(command, folder):
@@ -40,15 +38,9 @@ def main():
     parser.add_argument("--seed", default="1")
     args = parser.parse_args()
     program = os.path.realpath(args.program)
-    with tempfile.TemporaryDirectory() as folder:
-        if args.map != "generate":
-            shutil.copy(args.map, os.path.join(folder, "mapa.txt"))
-
-        def command(turns):
-            return [program, "--headless", "--seed", args.seed, "--turns", str(turns)]
-
-        idle = instructions(command(0), folder)
-        whole = instructions(command(args.turns), folder)
+    with scratch_folder(args.map) as folder:
+        idle = instructions(headless_command(program, args.seed, 0), folder)
+        whole = instructions(headless_command(program, args.seed, args.turns), folder)
         records = log_records(os.path.join(folder, "zazn.txt"))
     print(f"ant-turns            {records}")
     print(f"0-turn run           {idle} instructions")

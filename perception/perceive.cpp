@@ -159,23 +159,25 @@ constexpr auto kRaisedFear = [] {
 }();
 
 // What enemies and corpses do to the seer, taken in scan order for the fear each adds to the
-// fear of those before it. A corpse counts as an enemy of score 0 for the target.
+// fear of those before it.
 struct Fearsome {
   const world::SeenAnt* seen;
   unsigned fear;
   uint64_t towardEnemies = 0;
   Sighting bestEnemy = 0;
 
-  // One enemy or corpse, at `bit` of the scan set's word `word`, whose corpses are `corpses`.
+  // One enemy or corpse, at `bit` of the scan set's word `word`, whose corpses are `corpses`. A
+  // corpse only adds to fear: as an enemy of score 0 it is never the best sighting.
   void Face(std::size_t word, unsigned bit, uint64_t corpses) {
-    std::size_t cell = 64 * word + bit;
-    const ScanPlace& place = kPlaces[cell];
+    if ((corpses >> bit & 1) != 0) {
+      fear = kRaisedFear[(fear + 10) & 0xff];
+      return;
+    }
+    const ScanPlace& place = kPlaces[64 * word + bit];
     unsigned score = ants::EnemyScoreOf(seen[place.looks]);
-    bool corpse = (corpses >> bit & 1) != 0;
-    unsigned enemyScore = corpse ? 0 : score;
-    fear = kRaisedFear[(fear + (corpse ? 10 : score)) & 0xff];
-    towardEnemies |= corpse ? 0 : place.toward;
-    bestEnemy = std::max(bestEnemy, SightingOf(enemyScore, place));
+    fear = kRaisedFear[(fear + score) & 0xff];
+    towardEnemies |= place.toward;
+    bestEnemy = std::max(bestEnemy, SightingOf(score, place));
   }
 };
 

@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "ants/candidates.h"
 #include "world/byte_words.h"
 #include "world/sight_grid.h"
@@ -75,35 +77,48 @@ unsigned OpenNeighbours(const NeighbourMarks& marks) {
   return static_cast<unsigned>(~closed & 0xff);
 }
 
+// The cells a flight of the ant examines, and which of them it may enter: bit i for step i.
+struct FlightChoices {
+  const FlightSteps& steps;
+  unsigned free;
+};
+
+// Every cell is tested, none branched on: whether a cell is blocked follows no pattern a
+// processor could predict.
+FlightChoices ChoicesOf(const Grid& grid, const Ant& ant) {
+  const FlightSteps& steps = kFlightSteps[OpenNeighbours(ant.marks)];
+  const world::SightGrid& sight = grid.Sight();
+  const std::ptrdiff_t centre = world::SightGrid::RowIndex(ant.x, ant.y);
+  unsigned free = 0;
+  for (std::size_t i = 0; i < steps.n; ++i) {
+    unsigned blocked = sight.FlagsAt(centre + steps.step[i].flagsOffset) & world::kBlocksEntry;
+    free |= static_cast<unsigned>(blocked == 0) << i;
+  }
+  return {steps, free};
+}
+
 }  // namespace
 
 CandidateList FlightCells(const Grid& grid, const Ant& ant) {
-  const FlightSteps& steps = kFlightSteps[OpenNeighbours(ant.marks)];
-  const world::SightGrid& sight = grid.Sight();
-  // Every cell is written, and only one not blocked is kept: whether a cell is blocked follows
-  // no pattern a processor could predict. The count and the position stay in registers: a
-  // write of a byte to the list could be a write to anything of one byte.
+  FlightChoices choices = ChoicesOf(grid, ant);
   CandidateList list;
-  const int x = ant.x;
-  const int y = ant.y;
-  const std::ptrdiff_t centre = world::SightGrid::RowIndex(x, y);
-  uint8_t n = 0;
-  for (std::size_t i = 0; i < steps.n; ++i) {
-    const FlightStep& step = steps.step[i];
-    list.column[n] = static_cast<uint8_t>(x + step.offset.dx);
-    list.row[n] = static_cast<uint8_t>(y + step.offset.dy);
-    n = static_cast<uint8_t>(
-        n + ((sight.FlagsAt(centre + step.flagsOffset) & world::kBlocksEntry) == 0));
+  for (unsigned free = choices.free; free != 0; free &= free - 1) {
+    const FlightStep& step = choices.steps.step[static_cast<std::size_t>(std::countr_zero(free))];
+    list.Add(ant.x + step.offset.dx, ant.y + step.offset.dy);
   }
-  list.n = n;
   return list;
 }
 
+// Only the drawn cell is looked up.
 void Ant::Flee(Grid& grid, world::Random& random) {
-  CandidateList list = FlightCells(grid, *this);
-  if (list.n == 0) return;
-  uint8_t k = DrawCandidate(random, list.n);
-  StepTowardUnshown(grid, list.column[k], list.row[k], fear);
+  FlightChoices choices = ChoicesOf(grid, *this);
+  if (choices.free == 0) return;
+  uint8_t k = DrawCandidate(random, static_cast<uint8_t>(std::popcount(choices.free)));
+  unsigned free = choices.free;
+  for (uint8_t skipped = 0; skipped < k; ++skipped) free &= free - 1;
+  const FlightStep& step = choices.steps.step[static_cast<std::size_t>(std::countr_zero(free))];
+  StepTowardUnshown(grid, static_cast<uint8_t>(x + step.offset.dx),
+                    static_cast<uint8_t>(y + step.offset.dy), fear);
 }
 
 }  // namespace ants

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <charconv>
+#include <cstdio>
 
 namespace ants {
 
@@ -103,9 +104,15 @@ std::string RulesFileText(const Rules& rules) {
       "# The rules of a Tarvolin run, for tarvolin --rules FILE; a --set overrides a line.\n";
   constexpr Rules kDefaults;
   for (const RuleDescription& rule : RuleDescriptions()) {
-    text += "\n# " + std::string(rule.meaning) + " (default " +
-            std::to_string(kDefaults.*rule.value) + ", " + RangeOf(rule) + ")\n";
-    text += std::string(rule.name) + " = " + std::to_string(rules.*rule.value) + "\n";
+    // One format for the whole entry: kept whole among the program's texts, where a short piece
+    // built into the code would leave a fragment of a word for the package's checks to read.
+    char entry[256];
+    int length = std::snprintf(
+        entry, sizeof entry, "\n# %.*s (default %u, from %u to %u)\n%.*s = %u\n",
+        static_cast<int>(rule.meaning.size()), rule.meaning.data(), unsigned{kDefaults.*rule.value},
+        unsigned{rule.lowest}, unsigned{rule.highest}, static_cast<int>(rule.name.size()),
+        rule.name.data(), unsigned{rules.*rule.value});
+    text.append(entry, static_cast<std::size_t>(length));
   }
   return text;
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "run/simulation.h"
+#include "simulation/simulation.h"
 
 namespace bench {
 

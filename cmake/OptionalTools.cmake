@@ -63,6 +63,34 @@ tarvolin_tool(man TARVOLIN_MAN man-db "the test that renders the manual pages is
 find_program(TARVOLIN_DPKG_DEB dpkg-deb)
 tarvolin_tool(dpkg-deb TARVOLIN_DPKG_DEB dpkg "the test of the Debian package is skipped")
 
+# The analysis example uses Debian's own Python, with its pandas and matplotlib packages.
+set(TARVOLIN_DEBIAN_PYTHON /usr/bin/python3)
+execute_process(COMMAND ${TARVOLIN_DEBIAN_PYTHON} -c "import pandas, matplotlib"
+                RESULT_VARIABLE pandas_missing OUTPUT_QUIET ERROR_QUIET)
+if(NOT pandas_missing)
+  set(TARVOLIN_PANDAS TRUE)
+endif()
+tarvolin_tool(pandas TARVOLIN_PANDAS "python3-pandas and python3-matplotlib"
+              "the test of the pandas example is skipped")
+
+find_program(TARVOLIN_LINTIAN lintian)
+tarvolin_tool(lintian TARVOLIN_LINTIAN lintian "the test of Debian's checks of the package is skipped")
+
+find_program(TARVOLIN_PARALLEL parallel)
+tarvolin_tool(parallel TARVOLIN_PARALLEL parallel
+              "the test of the GNU parallel example is skipped")
+
+# The Slurm test runs a controller and a node of its own, which authenticate through munged.
+find_program(TARVOLIN_MUNGED munged HINTS /usr/sbin)
+tarvolin_tool(munged TARVOLIN_MUNGED munge "the test on a Slurm cluster is skipped")
+find_program(TARVOLIN_SLURMCTLD slurmctld HINTS /usr/sbin)
+find_program(TARVOLIN_SLURMD slurmd HINTS /usr/sbin)
+find_program(TARVOLIN_SBATCH sbatch)
+if(TARVOLIN_SLURMCTLD AND TARVOLIN_SLURMD AND TARVOLIN_SBATCH)
+  set(TARVOLIN_SLURM TRUE)
+endif()
+tarvolin_tool(slurm TARVOLIN_SLURM slurm-wlm "the test on a Slurm cluster is skipped")
+
 find_program(TARVOLIN_CLANGXX clang++)
 if(NOT TARVOLIN_CLANGXX)
   tarvolin_report_missing(clang++ "clang and libclang-rt-14-dev"
@@ -101,4 +129,53 @@ function(tarvolin_add_script_test)
     add_test(NAME ${script_NAME} COMMAND ${Python3_EXECUTABLE} -B ${script_COMMAND})
   endif()
   set_tests_properties(${script_NAME} PROPERTIES SKIP_RETURN_CODE ${TARVOLIN_SKIP_CODE})
+endfunction()
+
+# Every case of a Python test script, each a test named PREFIX followed by the case's name. The
+# script names its cases: configuring runs `SCRIPT --list`, whose lines give each case's name
+# and the programs it needs beyond NEEDS, and runs again when the script changes. A case runs as
+# `SCRIPT CASE ARGS...`; PROPERTIES are set on every case. Without Python the script's cases
+# cannot be known: it is then one test, named after the script, that reports itself skipped. A
+# script that cannot list its cases is that one test too, failing with what went wrong.
+function(tarvolin_add_script_cases)
+  cmake_parse_arguments(PARSE_ARGV 0 cases "" "PREFIX;SCRIPT" "ARGS;NEEDS;PROPERTIES")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${cases_SCRIPT}
+               ${PROJECT_SOURCE_DIR}/tests/support/harness.py)
+  get_filename_component(stem ${cases_SCRIPT} NAME_WE)
+  string(REGEX REPLACE "_test$" "" stem ${stem})
+  if(TARVOLIN_HAVE_python3)
+    execute_process(COMMAND ${Python3_EXECUTABLE} -B ${cases_SCRIPT} --list
+                    OUTPUT_VARIABLE listing RESULT_VARIABLE failed ERROR_QUIET)
+  endif()
+  set(names ${cases_PREFIX}${stem})
+  if(NOT TARVOLIN_HAVE_python3)
+    tarvolin_add_script_test(NAME ${names} COMMAND ${cases_SCRIPT})
+  elseif(failed OR NOT listing)
+    message(WARNING "${cases_SCRIPT} --list names no cases")
+    add_test(NAME ${names}
+             COMMAND sh -c "\"$0\" -B \"$1\" --list; echo \"$1 --list names no cases\"; exit 1"
+                     ${Python3_EXECUTABLE} ${cases_SCRIPT})
+  else()
+    string(STRIP "${listing}" listing)
+    string(REPLACE "\n" ";" lines "${listing}")
+    set(names)
+    foreach(line IN LISTS lines)
+      string(REPLACE " " ";" words "${line}")
+      list(POP_FRONT words case)
+      tarvolin_add_script_test(NAME ${cases_PREFIX}${case} NEEDS ${cases_NEEDS} ${words}
+                               COMMAND ${cases_SCRIPT} ${case} ${cases_ARGS})
+      list(APPEND names ${cases_PREFIX}${case})
+    endforeach()
+  endif()
+  if(cases_PROPERTIES)
+    set_tests_properties(${names} PROPERTIES ${cases_PROPERTIES})
+  endif()
+endfunction()
+
+# Properties for some cases of scripts, which exist only where Python is at hand to list them.
+function(tarvolin_set_case_properties)
+  cmake_parse_arguments(PARSE_ARGV 0 cases "" "" "TESTS;PROPERTIES")
+  if(TARVOLIN_HAVE_python3)
+    set_tests_properties(${cases_TESTS} PROPERTIES ${cases_PROPERTIES})
+  endif()
 endfunction()

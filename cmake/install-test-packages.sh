@@ -5,7 +5,8 @@
 set -eu
 
 packages="cmake g++ make libgtest-dev libbenchmark-dev python3 tmux librsvg2-bin time valgrind
-clang libclang-rt-14-dev man-db dpkg-dev"
+clang libclang-rt-14-dev man-db dpkg-dev lintian python3-pandas python3-matplotlib
+slurm-wlm munge parallel"
 
 missing=""
 for package in $packages; do

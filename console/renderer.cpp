@@ -41,8 +41,13 @@ void ClearAll(ShownScreen& shown, std::string& out) {
   shown.background = kNormalColour;
 }
 
+// Without colours what the terminal shows is still tracked, so that the same cells are sent.
 void SetColour(uint8_t colour, ShownScreen& shown, std::string& out) {
   if (colour == shown.colour) return;
+  if (!shown.colours) {
+    shown.colour = colour;
+    return;
+  }
   out += "\x1b[";
   if (shown.colour == kUnknownColour) {
     out += Blinks(colour) ? "0;5;" : "0;";
@@ -57,6 +62,10 @@ void SetColour(uint8_t colour, ShownScreen& shown, std::string& out) {
 
 void SetBackground(uint8_t colour, ShownScreen& shown, std::string& out) {
   if (colour == shown.background) return;
+  if (!shown.colours) {
+    shown.background = colour;
+    return;
+  }
   out += "\x1b[";
   AppendNumber(out, AnsiBackground(colour));
   out += 'm';
@@ -77,7 +86,7 @@ void DrawGlyph(Cell cell, ShownScreen& shown, std::string& out) {
     out += ' ';
   } else if (shown.characterSet == CharacterSet::OneByte && cell.character == kFullBlock) {
     SetBackground(cell.colour & 0x0F, shown, out);
-    out += ' ';
+    out += shown.colours ? ' ' : '#';
   } else {
     SetColour(cell.colour, shown, out);
     out += GlyphIn(shown.characterSet, cell.character);

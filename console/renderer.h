@@ -18,6 +18,9 @@ struct ShownScreen {
   // but the bytes of typed characters echoed: the full block is a blank on a background of its
   // colour, the same look, and every other glyph beyond ASCII is "?".
   CharacterSet characterSet = CharacterSet::Utf8;
+  // False when the user asked for no colour (NO_COLOR): no colour is ever sent, and a full block
+  // in a one-byte character set is "#".
+  bool colours = true;
   ScreenGrid cells{};
   bool known = false;  // false: contents unknown; the next render clears and redraws all
   int column = kUnknown;

@@ -295,6 +295,35 @@ TEST(Renderer, WallsInAOneByteCharacterSetAreBlanksOnTheirColour) {
   EXPECT_EQ(bytes, "\x1b[0m\x1b[H\x1b[2J\x1b[43m  \x1b[49m\x1b[93m@ \x1b[97m?");
 }
 
+TEST(Renderer, WithoutColoursNoColourIsSentAndWallsInAOneByteCharacterSetAreHashes) {
+  ScreenGrid wanted{};
+  for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});
+  wanted[0][0] = Cell{kFullBlock, 6};
+  wanted[0][1] = Cell{kFullBlock, 6};
+  wanted[0][2] = Cell{'@', 14};
+  wanted[0][3] = Cell{' ', 6};
+  wanted[0][4] = Cell{0x82, 15};
+  const struct {
+    CharacterSet characterSet;
+    std::string_view bytes;
+  } cases[] = {{CharacterSet::OneByte, "\x1b[0m\x1b[H\x1b[2J##@ ?"},
+               {CharacterSet::Utf8, "\x1b[0m\x1b[H\x1b[2J\u2588\u2588@ \u00e9"}};
+  for (const auto& [characterSet, expected] : cases) {
+    ShownScreen shown;
+    shown.characterSet = characterSet;
+    shown.colours = false;
+    std::string bytes;
+    RenderScreen(wanted, shown, bytes);
+    EXPECT_EQ(bytes, expected);
+    // A change of colour alone sends the cell again, still without colour.
+    wanted[0][2].colour = 2;
+    bytes.clear();
+    RenderScreen(wanted, shown, bytes);
+    EXPECT_EQ(bytes, "\x1b[1;3H@");
+    wanted[0][2].colour = 14;
+  }
+}
+
 TEST(Renderer, ATypedCharacterIsSentAsItCameAndTheCursorPlaceIsForgotten) {
   ScreenGrid wanted{};
   for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});

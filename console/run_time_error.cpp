@@ -1,12 +1,16 @@
 // The ends of a run: the fatal stop with its report, the keyboard break and the normal exit.
 #include "console/run_time_error.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "console/console_state.h"
+#include "console/shown_name.h"
 #include "console/signals.h"
 #include "console/terminal.h"
 
@@ -14,8 +18,21 @@ namespace console {
 
 namespace {
 
-// An error met while already stopping (the terminal gone, for instance) must not recurse.
-bool stopping = false;
+// The first thread to stop the process owns the stop; an error it meets while stopping (the
+// terminal gone, for instance) must not recurse, and any other thread that comes to stop waits
+// for the owner's exit, so that the first fault's report is the one that reaches standard error.
+std::atomic<bool> stopClaimed{false};
+thread_local bool stoppingHere = false;
+
+// False when another thread owns the stop: then it never returns.
+bool ClaimStop() {
+  if (stoppingHere) return false;
+  if (stopClaimed.exchange(true)) {
+    for (;;) ::pause();
+  }
+  stoppingHere = true;
+  return true;
+}
 
 // Running out of memory anywhere, from the program's first allocation on, is the fatal stop 203;
 // set before main, so that no allocation comes before it.
@@ -81,17 +98,20 @@ std::string FormatReport(int errorNumber, Operation operation, uint16_t device) 
 
 void StopWithReport(int errorNumber, Operation operation, uint16_t device, std::string_view subject,
                     int osError, std::string_view reason) {
-  if (stopping) {
+  if (!ClaimStop()) {
     terminal::Close();
     std::_Exit(errorNumber);
   }
-  stopping = true;
   ReportText report = MakeReport(errorNumber, operation, device);
   ShowOnConsole(report.View());
   LeaveTerminal();
+  WriteAll(2, report.View());
+  WriteAll(2, "\n");
+  // The subject is a file's name: shown safely, and without memory, which may be what ran out.
+  ShowName(
+      subject, [](void*, std::string_view piece) { WriteAll(2, piece); }, nullptr);
   for (std::string_view part :
-       {report.View(), std::string_view("\n"), subject, std::string_view(": "),
-        ReasonText(errorNumber, osError, reason), std::string_view("\n")}) {
+       {std::string_view(": "), ReasonText(errorNumber, osError, reason), std::string_view("\n")}) {
     WriteAll(2, part);
   }
   ReportSeed();
@@ -110,7 +130,7 @@ void RunTimeError(int errorNumber, std::string_view subject, int osError) {
 // Files are left as they are: a partial turn must not reach the turn log.
 void KeyboardBreak() {
   breakRequested = 0;
-  stopping = true;
+  ClaimStop();
   PutText("^C");
   NewLine();
   LeaveTerminal();
@@ -120,14 +140,15 @@ void KeyboardBreak() {
 }
 
 void ExitProgram(int code) {
-  stopping = true;
+  ClaimStop();
   LeaveTerminal();
   ReportSeed();
   std::exit(code);
 }
 
 void ResetStop() {
-  stopping = false;
+  stoppingHere = false;
+  stopClaimed = false;
 }
 
 }  // namespace console

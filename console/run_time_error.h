@@ -14,6 +14,12 @@ void AnnounceSeed(uint32_t seed, std::string_view options = {});
 // One line on what the run came to, written on standard error just before the seed line.
 void AnnounceOutcome(std::string_view text);
 
+// The exit code of a run refused because of its command line or its terminal.
+inline constexpr int kUsageExitCode = 2;
+// The exit code of a run refused because another run is going on in its folder: a temporary
+// failure, as in sysexits.h, since the same command will work once that run is over.
+inline constexpr int kFolderInUseExitCode = 75;
+
 // Error numbers of the run-time error report.
 inline constexpr int kNoSuchFile = 2;
 inline constexpr int kNoSuchDirectory = 3;

@@ -50,6 +50,28 @@ TEST_F(StopTest, RunTimeErrorExitsWithItsNumberAndNamesTheCause) {
               "^Runtime error 100 at 0000:0000\\.\nmapa.txt: Input/output error\n$");
 }
 
+TEST_F(StopTest, TheFileNameInTheReportCannotSteerTheTerminal) {
+  EXPECT_EXIT(RunTimeError(kWriteError, "x\x1b]2;PWNED\a\n\xff", ENOSPC),
+              ::testing::ExitedWithCode(kWriteError),
+              "^Runtime error 101 at 0000:0000\\.\n\\$'x\\\\x1b]2;PWNED\\\\a\\\\n\\\\xff': No "
+              "space left on device\n$");
+}
+
+// Many threads meeting faults at once: the first to stop owns the stop and its report reaches
+// standard error whole; the others wait for its exit instead of ending the process first.
+TEST_F(StopTest, ThreadsStoppingAtOnceGiveOneWholeReport) {
+  EXPECT_EXIT(
+      {
+        std::vector<std::thread> threads;
+        for (int thread = 0; thread < 32; ++thread) {
+          threads.emplace_back([] { RunTimeError(kWriteError, "zazn.txt", ENOSPC); });
+        }
+        for (std::thread& running : threads) running.join();
+      },
+      ::testing::ExitedWithCode(kWriteError),
+      "^Runtime error 101 at 0000:0000\\.\nzazn.txt: No space left on device\n$");
+}
+
 TEST_F(StopTest, TheSeedIsReportedLastWhenOneWasSet) {
   AnnounceSeed(1234567890);
   EXPECT_EXIT(RunTimeError(kWriteError, "zazn.txt", ENOSPC), ::testing::ExitedWithCode(kWriteError),

@@ -41,6 +41,10 @@ void SelectBackEnd(BackEnd backEnd);
 //   waits; back in the foreground it takes the terminal again and draws the screen whole. A
 //   terminal that hangs up ends the program as SIGHUP does.
 void OpenConsole();
+// False when the user asked for no colour (NO_COLOR set and not empty) and the terminal back end
+// shows the screen: no colour then reaches the terminal, and what colour tells apart must be told
+// apart some other way. True headless, where nothing is shown.
+bool ColoursShown();
 // Every position blank in the current colour; cursor at column 1, row 1.
 void ClearScreen();
 // The next time the screen reaches the terminal, the terminal is cleared and every cell drawn,

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -37,8 +38,15 @@ struct Disposition {
 };
 Disposition dispositions[NSIG];
 
-volatile int flushDescriptor = -1;
-volatile off_t flushLength = 0;
+// Each thread's own: the threads of an experiment flush files of their own at once. A handler
+// that ends the process runs on the thread it interrupted, the only one of a single run.
+thread_local volatile int flushDescriptor = -1;
+thread_local volatile off_t flushLength = 0;
+
+// Set by a handler on one thread, read by the workers on the others: an atomic that takes no
+// lock is both safe in a handler and free of a race between threads.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // async-signal-safe: write() only; errno is kept for the interrupted code.
 void Wake() {
@@ -75,17 +83,9 @@ void OnEnding(int signalNumber) {
 // left ignored. False when it was left. The first change reads what it replaces in the same call,
 // and puts back at once a signal it finds ignored: its callers hold every signal meanwhile, and
 // one that came for an ignored signal is dropped as SIG_IGN is put back.
-bool Take(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
+bool TakeAction(int signalNumber, const struct sigaction& action) {
   Disposition& disposition = dispositions[signalNumber];
   if (disposition.ignoredAtStart) return false;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  if (blockAll) {
-    sigfillset(&action.sa_mask);
-  } else {
-    sigemptyset(&action.sa_mask);
-  }
-  action.sa_flags = flags;
   if (disposition.changed) {
     ::sigaction(signalNumber, &action, nullptr);
     return true;
@@ -100,10 +100,64 @@ bool Take(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
   return true;
 }
 
+bool Take(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  if (blockAll) {
+    sigfillset(&action.sa_mask);
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
+  action.sa_flags = flags;
+  return TakeAction(signalNumber, action);
+}
+
+// A fault of the program's own, which the system raises on the thread at fault: returning from
+// the handler would only meet it again.
+bool RaisedByFault(int signalNumber, const siginfo_t* info) {
+  switch (signalNumber) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGSYS:
+      return info != nullptr && info->si_code > 0;
+    default:
+      return false;
+  }
+}
+
+// async-signal-safe: a store, or sigaction to let a real fault end the process the default way
+// once the handler returns.
+void OnStopRequest(int signalNumber, siginfo_t* info, void*) {
+  if (RaisedByFault(signalNumber, info)) {
+    struct sigaction ending {};
+    ending.sa_handler = SIG_DFL;
+    ::sigaction(signalNumber, &ending, nullptr);
+    return;
+  }
+  stopSignal = signalNumber;
+}
+
+// As Take, for a handler that is told where the signal came from.
+bool TakeWithInfo(int signalNumber, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  return TakeAction(signalNumber, action);
+}
+
 void OnSuspend(int);
 
+// For the stop's handler: a call it lands in returns (EINTR) instead of being made again after
+// the job goes on, so that a write of a frame cut by the stop is not sent on over the shell's
+// screen. Every call of the terminal back end takes EINTR.
+constexpr int kRestartNothing = 0;
+
 void OnContinue(int) {
-  Take(SIGTSTP, OnSuspend, SA_RESTART, false);
+  Take(SIGTSTP, OnSuspend, kRestartNothing, false);
   continued = 1;
   resized = 1;
   Wake();
@@ -149,6 +203,17 @@ void InstallCommon() {
     Take(signalNumber, OnEnding, static_cast<int>(SA_RESETHAND), true);
 }
 
+void InstallStopRequests() {
+  HeldSignals held;
+  Take(SIGXFSZ, SIG_IGN, 0, false);
+  TakeWithInfo(SIGINT, OnStopRequest);
+  for (int signalNumber : EndingSignals()) TakeWithInfo(signalNumber, OnStopRequest);
+}
+
+int StopRequested() {
+  return stopSignal.load();
+}
+
 void InstallTerminal() {
   HeldSignals held;
   InstallCommon();
@@ -156,7 +221,7 @@ void InstallTerminal() {
   // whose other processes stopped first); tcsetattr must then still work, not stop the process.
   Take(SIGTTOU, SIG_IGN, 0, false);
   Take(SIGWINCH, OnResize, SA_RESTART, false);
-  Take(SIGTSTP, OnSuspend, SA_RESTART, false);
+  Take(SIGTSTP, OnSuspend, kRestartNothing, false);
   Take(SIGCONT, OnContinue, SA_RESTART, false);
 }
 
@@ -168,6 +233,7 @@ void RestoreDefaults() {
   }
   resized = 0;
   continued = 0;
+  stopSignal = 0;
 }
 
 bool Handled(int signalNumber) {

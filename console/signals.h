@@ -18,6 +18,13 @@ inline volatile std::sig_atomic_t continued = 0;
 // file-size limit fails with EFBIG instead. A signal that was ignored when the program started
 // stays ignored.
 void InstallCommon();
+// For work of many pieces, each to be ended at a clean point: SIGINT and every signal whose
+// default action ends the process only ask for a stop (StopRequested), and SIGXFSZ is ignored as
+// above. A fault the system raises on a thread at fault (a bad address, say) still ends the
+// process at once, by its signal. A signal ignored when the program started stays ignored.
+void InstallStopRequests();
+// The signal that last asked for a stop, or 0.
+int StopRequested();
 // Also SIGWINCH and job control: the terminal given back on SIGTSTP before the process stops,
 // and to be taken again when it goes on (SIGCONT sets `continued`).
 void InstallTerminal();

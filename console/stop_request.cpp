@@ -1,43 +1,19 @@
 #include "console/stop_request.h"
 
-#include <csignal>
-#include <cstdlib>
+#include "console/signals.h"
 
 namespace console {
-namespace {
-
-volatile std::sig_atomic_t stopSignal = 0;
-
-// Async-signal-safe: only a store.
-extern "C" void RequestStop(int signal) {
-  stopSignal = signal;
-}
-
-void Catch(int signal) {
-  struct sigaction old {};
-  sigaction(signal, nullptr, &old);
-  if (old.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = RequestStop;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-}
-
-}  // namespace
 
 void CatchStopRequests() {
-  Catch(SIGINT);
-  Catch(SIGTERM);
+  signals::InstallStopRequests();
 }
 
 int StopRequested() {
-  return stopSignal;
+  return signals::StopRequested();
 }
 
 void EndBySignal(int signal) {
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-  std::_Exit(128 + signal);
+  signals::EndBySignal(signal);
 }
 
 }  // namespace console

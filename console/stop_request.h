@@ -1,11 +1,12 @@
-// Stop requests: SIGINT and SIGTERM asking work of many pieces to end each piece it has begun at
-// a clean point, instead of ending the process at once.
+// Stop requests: SIGINT, SIGTERM and every other signal that would end the process asking work
+// of many pieces to end each piece it has begun at a clean point, instead of ending the process
+// at once.
 #pragma once
 
 namespace console {
 
-// From here on SIGINT and SIGTERM only set the request; a signal ignored when the program
-// started stays ignored.
+// From here on those signals only set the request, and SIGXFSZ is ignored, so that a write past
+// the file-size limit is a write error; a signal ignored when the program started stays ignored.
 void CatchStopRequests();
 // The signal that asked to stop, or 0.
 int StopRequested();

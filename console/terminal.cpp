@@ -40,6 +40,7 @@ struct Size {
 };
 
 CharacterSet characterSet = CharacterSet::Utf8;
+bool colours = true;
 ShownScreen shown;
 std::string output;
 std::string pendingInput;
@@ -76,9 +77,16 @@ CharacterSet LocaleCharacterSet() {
   return utf8 ? CharacterSet::Utf8 : CharacterSet::OneByte;
 }
 
+// NO_COLOR set and not empty: the user's word that the terminal is to get no colour.
+bool ColoursWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour == nullptr || *noColour == '\0';
+}
+
 ShownScreen Unknown() {
   ShownScreen fresh;
   fresh.characterSet = characterSet;
+  fresh.colours = colours;
   return fresh;
 }
 
@@ -108,12 +116,38 @@ bool LargeEnough(Size candidate) {
   signals::EndBySignal(SIGHUP);
 }
 
-void Send(std::string_view bytes) {
-  if (WriteAll(kOutput, bytes)) return;
-  int osError = errno;
+[[noreturn]] void StopOnOutput(int osError) {
   if (osError == EIO) HungUp(Operation::TerminalOutput, osError, {});
   StopWithReport(ErrorNumberForOsError(osError, false), Operation::TerminalOutput, kConsoleDevice,
                  "terminal", osError);
+}
+
+void Send(std::string_view bytes) {
+  if (!WriteAll(kOutput, bytes)) StopOnOutput(errno);
+}
+
+// A frame goes out in as many writes as the terminal takes. A stop (Ctrl-Z) that lands in one
+// gives the terminal back, and the shell its screen: the rest of the frame is then dropped instead
+// of drawn over the shell's screen, and false says that the picture is to be drawn whole once the
+// terminal is taken again. The stop's handler restarts no call, so that a write it lands in
+// returns to be dropped, instead of being made again after fg.
+bool SendFrame(std::string_view bytes) {
+  frameBeingSent = 1;
+  while (!bytes.empty() && !signals::continued) {
+    ssize_t written = ::write(kOutput, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (errno == EAGAIN) {
+      // Left non-blocking by another program: wait until it takes more.
+      pollfd room{kOutput, POLLOUT, 0};
+      ::poll(&room, 1, kWaitForever);
+    } else if (errno != EINTR) {
+      frameBeingSent = 0;
+      StopOnOutput(errno);
+    }
+  }
+  frameBeingSent = 0;
+  return !signals::continued;
 }
 
 // Waits for a signal to arrive through the wake pipe; false when the time ran out first.
@@ -254,6 +288,7 @@ void Open() {
     exitHookSet = true;
   }
   characterSet = LocaleCharacterSet();
+  colours = ColoursWanted();
   shown = Unknown();
   size = QuerySize();
   // Room for the largest picture, so that the last one, drawn when memory ran out, needs none.
@@ -265,11 +300,12 @@ void InstallHeadlessSignals() {
 }
 
 void Flush(Cursor cursor) {
-  TakeTerminal();
-  NoteResize();
-  if (!LargeEnough(size)) WaitUntilLargeEnough();
-  Render(cursor);
-  if (!output.empty()) Send(output);
+  do {
+    TakeTerminal();
+    NoteResize();
+    if (!LargeEnough(size)) WaitUntilLargeEnough();
+    Render(cursor);
+  } while (!output.empty() && !SendFrame(output));
 }
 
 void FlushForStop() {
@@ -339,9 +375,18 @@ void ForgetShown() {
 void Reset() {
   terminalOpen = false;
   signals::RestoreDefaults();
+  colours = true;
   shown = ShownScreen{};
   pendingInput.clear();
   size = {kScreenColumns, kScreenRows};
 }
 
 }  // namespace console::terminal
+
+namespace console {
+
+bool ColoursShown() {
+  return terminal::colours;
+}
+
+}  // namespace console

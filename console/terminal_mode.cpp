@@ -23,6 +23,8 @@ constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[23;2t\x1b[?7h\x1b[?25h\x1
 // Entered again over a mode that was never left (after SIGSTOP, which no handler sees): the title
 // saved at the start stays the one on the stack, so that the end puts it back.
 constexpr std::string_view kEnterScreenAgain = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+// Cancels an escape or control sequence in progress, the window title's included.
+constexpr std::string_view kCancelSequence = "\x18";
 
 termios savedMode{};
 termios rawMode{};
@@ -40,6 +42,7 @@ termios MakeRaw(termios mode) {
 }
 
 void Leave() {
+  if (frameBeingSent) WriteAll(kOutput, kCancelSequence);
   WriteAll(kOutput, kLeaveScreen);
   ::tcsetattr(kInput, TCSANOW, &savedMode);
 }

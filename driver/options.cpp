@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "ants/rules_text.h"
-#include "driver/seed_list.h"
+#include "console/shown_name.h"
+#include "experiment/seed_list.h"
 
 namespace driver {
 
@@ -20,6 +21,8 @@ struct Parser {
   bool delayGiven = false;
   std::vector<std::string_view> given;     // the experiment's options met so far
   std::vector<std::string_view> rulesSet;  // the names of the --set options met so far
+  std::vector<std::string_view> operands;  // what is not an option, which only --join takes
+  std::size_t options = 0;                 // the options met, --join among them
   bool optionsEnded = false;
 };
 
@@ -63,7 +66,7 @@ void TakeNumber(Parser& parser, std::string_view name, std::optional<std::string
   target = ReadNumber<Number>(*value, largest);
   if (!target) {
     Fail(parser, std::string(name) + " needs a whole number from 0 to " + std::to_string(largest) +
-                     ", not '" + std::string(*value) + "'");
+                     ", not " + console::QuotedName(*value));
   }
 }
 
@@ -100,8 +103,8 @@ void TakeShard(Parser& parser, std::string_view value) {
                                       ? std::nullopt
                                       : ReadNumber<uint32_t>(value.substr(slash + 1), 4294967295u);
   if (!index || !count || *count == 0 || *index >= *count) {
-    Fail(parser, "--shard needs K/N with N at least 1 and K from 0 to N - 1, not '" +
-                     std::string(value) + "'");
+    Fail(parser, "--shard needs K/N with N at least 1 and K from 0 to N - 1, not " +
+                     console::QuotedName(value));
     return;
   }
   parser.result.commandLine.shardIndex = *index;
@@ -129,6 +132,45 @@ void TakeRuleSetting(Parser& parser, std::optional<std::string_view> attached) {
   line.ruleSettings.emplace_back(*value);
 }
 
+// --vary NAME=LIST: a rule of its own, each value once and within the rule's range.
+void TakeRuleVariation(Parser& parser, std::optional<std::string_view> attached) {
+  std::optional<std::string_view> value = TakeValue(parser, "--vary", attached);
+  if (!value) return;
+  if (std::find(parser.given.begin(), parser.given.end(), "--vary") == parser.given.end()) {
+    parser.given.push_back("--vary");
+  }
+  std::size_t equals = value->find('=');
+  std::string name(value->substr(0, equals));
+  std::optional<ants::RuleDescription> rule = ants::FindRule(name);
+  if (equals == value->npos || !rule) {
+    Fail(parser, "--vary needs RULE=LIST with a rule of tarvolin --show-rules, not " +
+                     console::ShownName(*value));
+    return;
+  }
+  std::string range = std::to_string(rule->lowest) + " to " + std::to_string(rule->highest);
+  std::optional<std::vector<uint16_t>> values = ParseValueList(value->substr(equals + 1));
+  if (!values || std::any_of(values->begin(), values->end(),
+                             [&](uint16_t v) { return v < rule->lowest || v > rule->highest; })) {
+    Fail(parser, "--vary " + name + " needs a list such as 4, 0-40/5 or 1,5,9-12 of values " +
+                     "from " + range + ", not " + console::ShownName(value->substr(equals + 1)));
+    return;
+  }
+  std::sort(values->begin(), values->end());
+  if (auto repeated = std::adjacent_find(values->begin(), values->end());
+      repeated != values->end()) {
+    Fail(parser, "--vary " + name + " names " + std::to_string(*repeated) +
+                     " more than once; each value is one point");
+    return;
+  }
+  std::vector<RuleVariation>& variations = parser.result.commandLine.variations;
+  if (std::any_of(variations.begin(), variations.end(),
+                  [&](const RuleVariation& varied) { return varied.name == name; })) {
+    Fail(parser, "--vary " + name + " is given twice");
+    return;
+  }
+  variations.push_back({name, *values});
+}
+
 // The options of an experiment; false when `name` is none of them.
 bool TakeExperimentOption(Parser& parser, std::string_view name,
                           std::optional<std::string_view> attached) {
@@ -142,7 +184,8 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
   if (name == "--seeds") {
     line.seeds = ParseSeedList(*value);
     if (!line.seeds)
-      Fail(parser, "--seeds needs a list such as 7, 1-1000 or 1,5,9-12, not '" + text + "'");
+      Fail(parser,
+           "--seeds needs a list such as 7, 1-1000 or 1,5,9-12, not " + console::QuotedName(text));
   } else if (name == "--out") {
     line.out = text;
   } else if (name == "--map") {
@@ -150,7 +193,7 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
   } else if (name == "--jobs") {
     std::optional<uint16_t> jobs = ReadNumber<uint16_t>(*value, 1024);
     if (!jobs || *jobs == 0)
-      Fail(parser, "--jobs needs a whole number from 1 to 1024, not '" + text + "'");
+      Fail(parser, "--jobs needs a whole number from 1 to 1024, not " + console::QuotedName(text));
     if (jobs) line.jobs = *jobs;
   } else if (name == "--stop-when") {
     if (text == "extinct") {
@@ -158,11 +201,11 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
     } else if (text == "decided") {
       line.stopWhen = StopWhen::Decided;
     } else {
-      Fail(parser, "--stop-when needs extinct or decided, not '" + text + "'");
+      Fail(parser, "--stop-when needs extinct or decided, not " + console::QuotedName(text));
     }
   } else if (name == "--files") {
     if (text != "all" && text != "summary") {
-      Fail(parser, "--files needs all or summary, not '" + text + "'");
+      Fail(parser, "--files needs all or summary, not " + console::QuotedName(text));
     }
     line.summaryOnly = text == "summary";
   } else {
@@ -171,9 +214,22 @@ bool TakeExperimentOption(Parser& parser, std::string_view name,
   return true;
 }
 
-// The program takes no operands: whatever is not an option is a fault.
+// Only --join takes operands, the shards' folders; anywhere else they are a fault.
 void TakeOperand(Parser& parser, std::string_view argument) {
-  Fail(parser, "unexpected argument '" + std::string(argument) + "'");
+  parser.operands.push_back(argument);
+}
+
+void CheckOperands(Parser& parser) {
+  CommandLine& line = parser.result.commandLine;
+  if (line.joinOut.empty()) {
+    if (!parser.operands.empty()) {
+      Fail(parser, "unexpected argument " + console::QuotedName(parser.operands.front()));
+    }
+    return;
+  }
+  if (parser.options > 1) Fail(parser, "--join takes only OUT and the shards' folders");
+  if (parser.operands.empty()) Fail(parser, "--join needs OUT and the shards' folders");
+  line.joinShards.assign(parser.operands.begin(), parser.operands.end());
 }
 
 void TakeArgument(Parser& parser, std::string_view argument) {
@@ -193,7 +249,11 @@ void TakeArgument(Parser& parser, std::string_view argument) {
     attached = argument.substr(equals + 1);
   }
   CommandLine& line = parser.result.commandLine;
-  if (name == "--seed") {
+  ++parser.options;
+  if (name == "--join") {
+    std::optional<std::string_view> out = TakeText(parser, name, attached);
+    if (out) line.joinOut = std::string(*out);
+  } else if (name == "--seed") {
     TakeNumber<uint32_t>(parser, name, attached, std::numeric_limits<uint32_t>::max(), line.seed);
   } else if (name == "--turns") {
     TakeNumber<uint64_t>(parser, name, attached, std::numeric_limits<uint64_t>::max(),
@@ -206,6 +266,8 @@ void TakeArgument(Parser& parser, std::string_view argument) {
     parser.delayGiven = true;
   } else if (name == "--set") {
     TakeRuleSetting(parser, attached);
+  } else if (name == "--vary") {
+    TakeRuleVariation(parser, attached);
   } else if (name == "--rules") {
     std::optional<std::string_view> file = TakeText(parser, name, attached);
     if (file) line.rulesFile = std::string(*file);
@@ -221,7 +283,7 @@ void TakeArgument(Parser& parser, std::string_view argument) {
   } else if (name == "--version" || name == "-V") {
     TakeFlag(parser, name, attached, line.showVersion);
   } else {
-    Fail(parser, "unknown option '" + std::string(argument) + "'");
+    Fail(parser, "unknown option " + console::QuotedName(argument));
   }
 }
 
@@ -232,7 +294,7 @@ void CheckExperiment(Parser& parser) {
   if (line.showHelp || line.showVersion || line.showRules) return;
   bool experiment = line.seeds.has_value();
   for (std::string_view name : parser.given) {
-    if (!experiment && name != "--stop-when" && name != "--rules") {
+    if (!experiment && name != "--stop-when" && name != "--rules" && name != "--join") {
       Fail(parser, std::string(name) + " belongs to an experiment, which needs --seeds LIST");
     }
   }
@@ -242,15 +304,23 @@ void CheckExperiment(Parser& parser) {
   if (experiment && !line.headless) Fail(parser, "--seeds needs --headless");
   if (experiment && line.out.empty()) Fail(parser, "--seeds needs --out DIR, where the runs go");
   if (experiment && line.seed) Fail(parser, "--seed and --seeds do not go together");
+  for (const RuleVariation& varied : line.variations) {
+    if (std::find(parser.rulesSet.begin(), parser.rulesSet.end(), varied.name) !=
+        parser.rulesSet.end()) {
+      Fail(parser, "--vary " + varied.name + " and --set " + varied.name + " do not go together");
+    }
+  }
 }
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
-  Parser parser{arguments, 0, {}, false, {}, {}, false};
+  Parser parser{arguments, 0, {}, false, {}, {}, {}, 0, false};
   while (parser.next < arguments.size()) TakeArgument(parser, arguments[parser.next++]);
+  CheckOperands(parser);
   CommandLine& line = parser.result.commandLine;
-  bool onlyAsking = line.showHelp || line.showVersion || line.showRules;
+  line.arguments.assign(arguments.begin(), arguments.end());
+  bool onlyAsking = line.showHelp || line.showVersion || line.showRules || !line.joinOut.empty();
   if (line.headless && !line.turnLimit && !onlyAsking) {
     Fail(parser, "--headless needs --turns N, or the run would never end");
   }
@@ -268,6 +338,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string HelpText() {
   return "Usage: tarvolin [OPTION]...\n"
          "       tarvolin --headless --seeds LIST --turns N --out DIR [OPTION]...\n"
+         "       tarvolin --join OUT SHARD_DIR...\n"
          "\n"
          "Two species of ants live, eat, mate and fight on a walled map of 79 x 49 cells,\n"
          "shown on a colour text screen of 80 x 50. The map is read from mapa.txt, or made\n"
@@ -303,6 +374,12 @@ std::string HelpText() {
          "  --map FILE     every run starts from a copy of this map\n"
          "  --files WHAT   all (the default) or summary: keep only DIR/summary.csv\n"
          "  --shard K/N    run only the seeds whose place in LIST is K modulo N\n"
+         "  --join OUT SHARD_DIR...\n"
+         "                 join the shards of one experiment into OUT: its summary.csv\n"
+         "                 and its record, as the unsharded experiment makes them\n"
+         "  --vary RULE=LIST\n"
+         "                 run every seed at each value of the rule (4, 0-40/5, 1,5,9-12);\n"
+         "                 several make every combination, each in DIR/RULE=V/.../seed-S/\n"
          "                 The same command again resumes an interrupted experiment.\n"
          "\n"
          "Keys:\n"
@@ -317,11 +394,16 @@ std::string HelpText() {
          "At its end every run writes its seed to standard error (\"tarvolin: seed N\"),\n"
          "with a --set for each rule off its default, so that it can be repeated.\n"
          "Exit codes: 0 after quitting, 2 for a bad command line or a missing terminal,\n"
-         "255 after Ctrl-C, the error number after a run-time error (man tarvolin).\n";
+         "75 when another run holds the folder, 255 after Ctrl-C, 128 plus the number of\n"
+         "the signal that ended it (129 hang-up, 130 Ctrl-C headless, 143 SIGTERM), the\n"
+         "error number after a run-time error (man tarvolin).\n";
 }
 
 std::string VersionText() {
-  return std::string("tarvolin ") + TARVOLIN_VERSION + "\n";
+  return std::string("tarvolin ") + TARVOLIN_VERSION +
+         "\n"
+         "Copyright (c) 2026 The Tarvolin developers\n"
+         "MIT licence: free to use, change and share, with no warranty.\n";
 }
 
 namespace {
@@ -357,7 +439,7 @@ std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal
 std::string TerminalTypeProblem(const CommandLine& commandLine, const char* terminalType) {
   std::string_view type = terminalType == nullptr ? "" : terminalType;
   if (commandLine.headless || (!type.empty() && type != "dumb")) return {};
-  std::string named = type.empty() ? "TERM is not set" : "TERM=" + std::string(type);
+  std::string named = type.empty() ? "TERM is not set" : "TERM=" + console::ShownName(type);
   return "tarvolin: the terminal (" + named +
          ") cannot show the screen, and the interactive run needs one that can; run it in "
          "another terminal, or without one as tarvolin --headless --turns N";

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "ants/rules.h"
-#include "run/stop_when.h"
+#include "experiment/experiment.h"
+#include "simulation/stop_when.h"
 
 namespace driver {
 
 inline constexpr uint16_t kDefaultDelayMilliseconds = 750;
 inline constexpr uint16_t kLongestDelayMilliseconds = 60000;
-// The exit code of a run refused because of its command line or its terminal.
-inline constexpr int kUsageExitCode = 2;
-// The exit code of a run refused because another run is going on in its folder: a temporary
-// failure, as in sysexits.h, since the same command will work once that run is over.
-inline constexpr int kFolderInUseExitCode = 75;
 
 struct CommandLine {
   bool headless = false;
@@ -43,6 +39,13 @@ struct CommandLine {
   // This process runs the seeds whose place in the list is shardIndex modulo shardCount.
   uint32_t shardIndex = 0;
   uint32_t shardCount = 1;
+  // --join OUT SHARD_DIR...: the shards' folders joined into OUT; nothing else is run.
+  std::string joinOut;
+  std::vector<std::string> joinShards;
+  // The arguments as given, for the record of an experiment.
+  std::vector<std::string> arguments;
+  // --vary NAME=LIST, in the order given: the rules an experiment varies.
+  std::vector<RuleVariation> variations;
   // --rules FILE, read by ReadRulesFile; empty when not given.
   std::string rulesFile;
   // Each --set's NAME=VALUE, in order.
@@ -93,7 +96,8 @@ std::string TerminalProblem(const CommandLine& commandLine, bool inputIsTerminal
 // escape sequences, so the interactive run cannot draw on it.
 std::string TerminalTypeProblem(const CommandLine& commandLine, const char* terminalType);
 
-// The line for standard error when another run holds the folder; it exits kFolderInUseExitCode.
+// The line for standard error when another run holds the folder; it exits
+// console::kFolderInUseExitCode.
 std::string FolderInUseProblem();
 
 }  // namespace driver

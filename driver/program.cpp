@@ -10,9 +10,10 @@
 #include "console/keyboard.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
-#include "driver/experiment.h"
-#include "run/listing.h"
-#include "run/simulation.h"
+#include "experiment/experiment.h"
+#include "simulation/listing.h"
+#include "simulation/simulation.h"
+#include "watch/cell_picture.h"
 #include "watch/inspect.h"
 #include "watch/screen_painter.h"
 
@@ -25,6 +26,12 @@ uint32_t ClockSeed() {
   return static_cast<uint32_t>(bits ^ (bits >> 32));
 }
 
+// Without colour the title names the glyph of each species.
+std::string SpeciesLegend() {
+  return std::string("Ants: ") + kSpeciesGlyph[1] + " species 1 (red), " + kSpeciesGlyph[2] +
+         " species 2 (blue)";
+}
+
 void ShowTitle() {
   console::ClearScreen();
   console::PlaceCursor(28, 20);
@@ -32,6 +39,10 @@ void ShowTitle() {
   for (const ScreenLine& line : TitleScreenHelp()) {
     console::PlaceCursor(line.column, line.row);
     console::WriteText(line.text);
+  }
+  if (!console::ColoursShown()) {
+    console::PlaceCursor(15, 33);
+    console::WriteText(SpeciesLegend());
   }
   // Enter is echoed right after the title, as before the help was shown.
   console::PlaceCursor(36, 20);
@@ -49,14 +60,19 @@ void ShowListing(const ants::Population& population) {
 
 // A headless run has no screen; its listing goes to standard output instead.
 void PrintListing(const ants::Population& population) {
-  std::string text = ListingText(population);
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    console::RunTimeError(console::kWriteError, "standard output", errno);
-  }
+  PrintToStandardOutput(ListingText(population));
 }
 
-// "tarvolin: 120 turns, 4 red and 7 blue ants survive": what a person watching wants to keep
-// of the run once its screen is gone.
+ExperimentSettings ExperimentSettingsOf(const CommandLine& line) {
+  return {*line.seeds,     line.turnLimit,  line.stopWhen,   line.rules,
+          line.out,        line.jobs,       line.map,        line.summaryOnly,
+          line.shardIndex, line.shardCount, line.variations, line.arguments};
+}
+
+// "tarvolin: 120 turns, 4 red and 7 blue ants survive with energy above 0": what a person
+// watching wants to keep of the run once its screen is gone. The listing also shows the ants
+// that died in the last turn, which stay listed until a next turn's walk, so the line says
+// which ants it counts.
 std::string OutcomeLine(const Simulation& simulation) {
   uint32_t survivors[3] = {0, 0, 0};
   simulation.World().population.ForEach([&](const ants::Ant& ant) {
@@ -64,7 +80,7 @@ std::string OutcomeLine(const Simulation& simulation) {
   });
   return "tarvolin: " + std::to_string(simulation.TurnsRun()) + " turns, " +
          std::to_string(survivors[1]) + " red and " + std::to_string(survivors[2]) +
-         " blue ants survive";
+         " blue ants survive with energy above 0";
 }
 
 [[noreturn]] void RunInteractive(Simulation& simulation, const CommandLine& commandLine) {
@@ -95,6 +111,12 @@ std::string OutcomeLine(const Simulation& simulation) {
 
 }  // namespace
 
+void PrintToStandardOutput(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    console::RunTimeError(console::kWriteError, "standard output", errno);
+  }
+}
+
 void MainLoop(Simulation& simulation, uint16_t delay, StatusDisplay* status) {
   while (!simulation.Finished()) {
     if (console::KeyWaiting()) {
@@ -113,7 +135,7 @@ void MainLoop(Simulation& simulation, uint16_t delay, StatusDisplay* status) {
 }
 
 void RunProgram(const CommandLine& commandLine) {
-  if (commandLine.seeds) std::exit(RunExperiment(commandLine));
+  if (commandLine.seeds) std::exit(RunExperiment(ExperimentSettingsOf(commandLine)));
   console::SelectBackEnd(commandLine.headless ? console::BackEnd::Headless
                                               : console::BackEnd::Terminal);
   // The seed line names the rules that differ from the defaults, so that it alone repeats the

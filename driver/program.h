@@ -2,8 +2,10 @@
 // the survivors listing.
 #pragma once
 
+#include <string_view>
+
 #include "driver/options.h"
-#include "run/simulation.h"
+#include "simulation/simulation.h"
 #include "watch/status_panel.h"
 
 namespace driver {
@@ -13,6 +15,11 @@ namespace driver {
 // a terminal no key ever waits. `status`, if any, shows each turn once walked, and the run paused
 // while inspect mode lasts.
 void MainLoop(Simulation& simulation, uint16_t delay, StatusDisplay* status = nullptr);
+
+// Writes `text` to standard output. A write that fails (a full disk, an I/O error) is the
+// run-time error 101 on "standard output", so that lost output never passes for done; a closed
+// pipe ends the program by SIGPIPE, quietly, as it ends any filter.
+void PrintToStandardOutput(std::string_view text);
 
 // Runs the program as the command line asks for, and ends the process.
 [[noreturn]] void RunProgram(const CommandLine& commandLine);

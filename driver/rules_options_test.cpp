@@ -55,6 +55,50 @@ TEST(RuleOptions, BadSettingsAreRefusedNamingTheRuleAndItsRange) {
   }
 }
 
+TEST(RuleOptions, VaryTakesARulesValuesInOrderEachOnce) {
+  ParsedCommandLine parsed =
+      ParseCommandLine({"--headless", "--turns", "5", "--seeds", "1-3", "--out", "e", "--vary",
+                        "food_per_turn=12,0-20/5", "--vary=max_age=90,45", "--set", "upkeep=2"});
+  ASSERT_EQ(parsed.error, "");
+  const std::vector<RuleVariation>& varied = parsed.commandLine.variations;
+  ASSERT_EQ(varied.size(), 2u);
+  EXPECT_EQ(varied[0].name, "food_per_turn");
+  EXPECT_EQ(varied[0].values, (std::vector<uint16_t>{0, 5, 10, 12, 15, 20}));
+  EXPECT_EQ(varied[1].values, (std::vector<uint16_t>{45, 90}));
+}
+
+TEST(RuleOptions, BadVariationsAreRefused) {
+  const std::vector<std::string_view> experiment = {"--headless", "--turns", "5", "--seeds",
+                                                    "1-3",        "--out",   "e"};
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {{"--vary", "max_age=0-300/50"},
+       "--vary max_age needs a list such as 4, 0-40/5 or "
+       "1,5,9-12 of values from 1 to 254, not 0-300/50"},
+      {{"--vary", "max_age=40-50/0"}, "--vary max_age needs a list"},
+      {{"--vary", "max_age=50-40"}, "--vary max_age needs a list"},
+      {{"--vary", "max_age=4/2"}, "--vary max_age needs a list"},
+      {{"--vary", "max_age=50,40-60/10"}, "--vary max_age names 50 more than once"},
+      {{"--vary", "speed=1,2"}, "--vary needs RULE=LIST with a rule of tarvolin --show-rules"},
+      {{"--vary", "max_age=50", "--vary", "max_age=60"}, "--vary max_age is given twice"},
+      {{"--vary", "max_age=50,60", "--set", "max_age=70"},
+       "--vary max_age and --set max_age do not go together"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments = experiment;
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ParsedCommandLine parsed = ParseCommandLine(arguments);
+    EXPECT_EQ(parsed.error.rfind("tarvolin: " + std::string(c.error), 0), 0u)
+        << c.arguments.back() << ": " << parsed.error;
+  }
+  ParsedCommandLine single =
+      ParseCommandLine({"--headless", "--turns", "5", "--vary", "max_age=5"});
+  EXPECT_EQ(single.error.rfind("tarvolin: --vary belongs to an experiment", 0), 0u) << single.error;
+}
+
 TEST(RuleOptions, ShowRulesAsksForNothingElse) {
   ParsedCommandLine parsed = ParseCommandLine({"--show-rules", "--headless"});
   EXPECT_EQ(parsed.error, "");

@@ -2,7 +2,7 @@
 """The log of a run under rules far from their defaults, read by tarvolin-stats: long lives, long
 pregnancies and great energies are counted as the records say.
 
-Usage: any_rules_test.py TARVOLIN TARVOLIN_STATS SCRATCH_FOLDER
+Usage: any_rules_test.py any_rules TARVOLIN TARVOLIN_STATS SCRATCH_FOLDER (its one case)
 """
 
 import csv
@@ -13,17 +13,17 @@ import subprocess
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "support"))
+from harness import Cases, fail  # noqa: E402
+
+CASES = Cases()
+
 TURNS = 300
 # Ants that spend nothing and live to the greatest age, females pregnant for 250 turns, newborns
 # with the most energy, on a map crowded with them.
 RULES = ["max_age=254", "upkeep=0", "wander_cost=0", "birth_cost=0", "pregnancy=250",
          "start_energy=254", "map_ants=8", "fight_bonus=0"]
 RECORD = re.compile(rb"druh: ([12])poloha: .* samicka: (\d+) vek:(\d+) energie(\d+) odstup:")
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
 
 
 def expected_turns(log):
@@ -41,10 +41,9 @@ def expected_turns(log):
     return turns
 
 
-def main():
-    if len(sys.argv) != 4:
-        fail(__doc__)
-    tarvolin, stats, folder = sys.argv[1], sys.argv[2], Path(sys.argv[3])
+@CASES.case()
+def test_any_rules(tarvolin, stats, folder):
+    folder = Path(folder)
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
     settings = [word for rule in RULES for word in ("--set", rule)]
@@ -78,4 +77,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(lambda case, arguments: case(*arguments))

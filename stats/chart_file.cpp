@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
+#include "console/shown_name.h"
 #include "stats/log_reader.h"
 
 namespace {
@@ -50,7 +53,7 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 std::string Failure(const std::string& target) {
-  return target + ": cannot write the chart: " + std::strerror(errno);
+  return console::ShownName(target) + ": cannot write the chart: " + std::strerror(errno);
 }
 
 }  // namespace
@@ -59,13 +62,14 @@ std::string RefuseChartTarget(const std::string& target, const std::vector<std::
   struct stat status {};
   if (lstat(target.c_str(), &status) != 0) return {};
   if (!S_ISREG(status.st_mode)) {
-    return target + ": is " + KindOf(status.st_mode) +
+    return console::ShownName(target) + ": is " + KindOf(status.st_mode) +
            "; the chart is written only to a new or a regular file";
   }
   for (const std::string& log : logs) {
     struct stat logStatus {};
     if (StatOfLog(log, logStatus) && SameFile(status, logStatus)) {
-      return target + ": is the log " + log + ", which the chart would replace";
+      return console::ShownName(target) + ": is the log " + console::ShownName(log) +
+             ", which the chart would replace";
     }
   }
   return {};
@@ -74,7 +78,11 @@ std::string RefuseChartTarget(const std::string& target, const std::vector<std::
 std::string WriteChartFile(const std::string& target, std::string_view text) {
   const std::filesystem::path path(target);
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  // The temporary name adds 8 characters to the target's; cut so that it is no longer than the
+  // longest name the target itself may have.
+  std::string stem = path.filename().string();
+  stem.resize(std::min<std::size_t>(stem.size(), NAME_MAX - std::string_view("..XXXXXX").size()));
+  std::string temporary = (folder / ("." + stem + ".XXXXXX")).string();
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return Failure(target);
   const bool written = fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, text) && fsync(fd) == 0;

@@ -57,4 +57,15 @@ TEST(ChartFile, ANameWithoutFolderIsWrittenInTheCurrentFolder) {
   EXPECT_EQ(ReadWholeFile(folder / "chart.svg"), "here");
 }
 
+// The temporary name is longer than the target's: names of 247 to 255 characters were refused.
+TEST(ChartFile, EveryNameThatCanBeCreatedCanBeWritten) {
+  const std::filesystem::path folder = FreshFolder("charts");
+  for (const std::size_t length : {246U, 247U, 250U, 255U}) {
+    const std::string target = folder / (std::string(length - 4, 'c') + ".svg");
+    EXPECT_EQ(WriteChartFile(target, "long"), "") << length;
+    EXPECT_EQ(ReadWholeFile(target), "long") << length;
+  }
+  EXPECT_EQ(EntriesIn(folder), 4U) << "no temporary file is left beside them";
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 """Runs tarvolin-stats as a user would: options, standard input, exit codes, the chart file kept
 safe whatever its name points at, and memory that does not grow with the logs.
 
-Usage: command_line_test.py TARVOLIN_STATS SCRATCH_FOLDER
+Usage: command_line_test.py command_line TARVOLIN_STATS SCRATCH_FOLDER (its one case)
 """
 
 import os
@@ -15,6 +15,11 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "support"))
+from harness import Cases, Tally  # noqa: E402
+
+CASES = Cases(needs=("/usr/bin/time",))
+
 RECORD = (b"druh: 1poloha: 12:7 cil:15:9 vule:40 vzdalenost:3 samicka: 0 vek:5 energie30 "
           b"odstup:00100300\r\n")
 TURN_END = b"\r\n-----------------NOVY TAH-----------------\r\n"
@@ -24,17 +29,12 @@ HEADER = (b"run,turn,living_1,living_2,newborn_1,newborn_2,ready_females_1,ready
           b"pregnant_females_1,pregnant_females_2,mean_energy_1,mean_energy_2,mean_age_1,"
           b"mean_age_2\n")
 GNU_TIME = "/usr/bin/time"
-failures = []
+TALLY = Tally()
+check = TALLY.check
 
 
 def rows_of(run):
     return b"".join(run + b"," + row for row in ROWS)
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
 
 
 def stats(program, folder, *arguments, stdin=b"", **options):
@@ -54,7 +54,7 @@ def check_conventions(program, folder):
     check(stats(program, folder, "-h").stdout == usage.stdout, "-h is --help")
     version = stats(program, folder, "--version")
     check(version.returncode == 0 and version.stdout.startswith(b"tarvolin-stats ") and
-          version.stdout.count(b"\n") == 1, "--version prints one line")
+          version.stdout.count(b"\n") == 3, "--version prints the version and the licence")
     check(stats(program, folder, "-V").stdout == version.stdout, "-V is --version")
     bad = stats(program, folder, "--bogus", "zazn.txt")
     check(bad.returncode == 2 and bad.stdout == b"" and
@@ -244,12 +244,10 @@ def check_memory(program, folder):
     check(many < few + 2 * 2000, f"{many} KiB for the chart of 2000 logs, {few} KiB for 10")
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        sys.exit(2)
-    program = Path(sys.argv[1]).resolve()
-    folder = Path(sys.argv[2])
+@CASES.case()
+def test_command_line(program, folder):
+    program = Path(program).resolve()
+    folder = Path(folder)
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
     check_conventions(program, folder)
@@ -257,11 +255,8 @@ def main():
     check_refused_targets(program, folder)
     check_failed_writes(program, folder)
     check_memory(program, folder)
-    if failures:
-        print(f"{len(failures)} failed")
-        sys.exit(1)
-    print("all passed")
+    TALLY.verdict()
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(lambda case, arguments: case(*arguments))

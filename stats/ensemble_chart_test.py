@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Charts a real experiment of 50 headless runs and checks the summary and the picture.
 
-Usage: ensemble_chart_test.py TARVOLIN TARVOLIN_STATS SCRATCH_FOLDER
+Usage: ensemble_chart_test.py ensemble_chart TARVOLIN TARVOLIN_STATS SCRATCH_FOLDER (its one case)
 
 Runs the simulation for seeds 1 to 50 in folders seed-1 ... seed-50 of the scratch folder, the
 way an experiment keeps its runs. Then:
@@ -18,7 +18,11 @@ import subprocess
 import sys
 from pathlib import Path
 
-from png_pixels import decode_png
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "support"))
+from harness import Cases, fail  # noqa: E402
+from png_pixels import decode_png  # noqa: E402
+
+CASES = Cases(needs=("rsvg-convert",))
 
 RUNS = 50
 TURNS = 600
@@ -28,11 +32,6 @@ RECORD = re.compile(rb"^(NOVOROZENY-)?druh: ([12])poloha: ")
 PLOT_LEFT, PLOT_RIGHT, PLOT_TOP, PLOT_BOTTOM = 80, 930, 90, 410
 # A band must shade at least this many columns of the plot.
 MIN_BAND_COLUMNS = 100
-
-
-def fail(message):
-    print(f"FAIL: {message}")
-    sys.exit(1)
 
 
 def run(command, folder, **options):
@@ -117,15 +116,12 @@ def is_blue_band(pixel):
     return b >= 200 and b - r >= 25 and b - g >= 25
 
 
-def main():
-    if len(sys.argv) != 4:
-        fail(__doc__)
-    tarvolin, stats, folder = Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3])
+@CASES.case()
+def test_ensemble_chart(tarvolin, stats, folder):
+    tarvolin, stats, folder = Path(tarvolin), Path(stats), Path(folder)
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
     converter = shutil.which("rsvg-convert")
-    if converter is None:
-        fail("rsvg-convert is missing (Debian package librsvg2-bin)")
 
     logs = []
     for seed in range(1, RUNS + 1):
@@ -164,4 +160,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(lambda case, arguments: case(*arguments))

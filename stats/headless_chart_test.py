@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Charts a real headless run and checks that the picture shows both species' curves.
 
-Usage: headless_chart_test.py TARVOLIN TARVOLIN_STATS SCRATCH_FOLDER
+Usage: headless_chart_test.py headless_chart TARVOLIN TARVOLIN_STATS SCRATCH_FOLDER (its one case)
 
 Runs 2000 turns of the simulation in the scratch folder, turns its log into a table and an
 SVG chart, renders the chart to PNG with rsvg-convert, and looks for red and blue pixels
@@ -14,18 +14,17 @@ import subprocess
 import sys
 from pathlib import Path
 
-from png_pixels import decode_png
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "support"))
+from harness import Cases, fail  # noqa: E402
+from png_pixels import decode_png  # noqa: E402
+
+CASES = Cases(needs=("rsvg-convert",))
 
 TURNS = 2000
 # The plot area of the chart, in pixels of the 960 x 560 picture.
 PLOT_LEFT, PLOT_RIGHT, PLOT_TOP, PLOT_BOTTOM = 80, 930, 65, 455
 # A curve must colour at least this share of the plot's columns.
 MIN_COLUMN_SHARE = 0.8
-
-
-def fail(message):
-    print(f"FAIL: {message}")
-    sys.exit(1)
 
 
 def run(command, folder, **options):
@@ -69,16 +68,12 @@ def check_table(table_path):
         fail("not every ant of the first turn is marked as a newborn")
 
 
-def main():
-    if len(sys.argv) != 4:
-        fail(__doc__)
-    tarvolin, stats = Path(sys.argv[1]), Path(sys.argv[2])
-    folder = Path(sys.argv[3])
+@CASES.case()
+def test_headless_chart(tarvolin, stats, folder):
+    tarvolin, stats, folder = Path(tarvolin), Path(stats), Path(folder)
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
     converter = shutil.which("rsvg-convert")
-    if converter is None:
-        fail("rsvg-convert is missing (Debian package librsvg2-bin)")
 
     run([tarvolin, "--headless", "--seed", "7", "--turns", str(TURNS)], folder,
         stdin=subprocess.DEVNULL, timeout=540)
@@ -100,4 +95,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(lambda case, arguments: case(*arguments))

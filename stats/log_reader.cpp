@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "console/shown_name.h"
+
 namespace {
 
 constexpr std::string_view kTurnSeparator = "-----------------NOVY TAH-----------------";
@@ -48,7 +50,7 @@ bool LogReader::Open(const std::string& path) {
   path_ = path;
   const int fd = path == kStandardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error_ = path + ": cannot open: " + std::strerror(errno);
+    error_ = console::ShownName(path) + ": cannot open: " + std::strerror(errno);
     return false;
   }
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -101,7 +103,7 @@ bool LogReader::Refill() {
   dataEnd_ = carried;
   const long got = source_->Read(buffer_.data() + carried, blockSize_);
   if (got < 0) {
-    error_ = path_ + ": cannot read: " + std::strerror(errno);
+    error_ = console::ShownName(path_) + ": cannot read: " + std::strerror(errno);
     final_ = LogEvent::kFault;
     return false;
   }
@@ -140,7 +142,7 @@ LogEvent LogReader::TakeLastLine(std::string_view line, LogRecord& record) {
 }
 
 LogEvent LogReader::Fail(std::string_view what) {
-  error_ = path_ + ":" + std::to_string(lineNumber_) + ": " + std::string(what);
+  error_ = console::ShownName(path_) + ":" + std::to_string(lineNumber_) + ": " + std::string(what);
   final_ = LogEvent::kFault;
   return LogEvent::kFault;
 }

@@ -218,6 +218,10 @@ TEST(LogReader, SaysWhyAFileCannotBeRead) {
   ASSERT_TRUE(folder.Open(testing::TempDir()));
   EXPECT_EQ(Events(folder), "!");
   EXPECT_EQ(folder.Error(), testing::TempDir() + ": cannot read: Is a directory");
+
+  LogReader steering;
+  EXPECT_FALSE(steering.Open("x\x1b]2;PWNED\a"));
+  EXPECT_EQ(steering.Error(), "$'x\\x1b]2;PWNED\\a': cannot open: No such file or directory");
 }
 
 }  // namespace

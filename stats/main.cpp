@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +19,10 @@ int main(int argc, char** argv) {
   if (options.help || options.version) {
     const std::string_view text = options.help ? UsageText() : VersionText();
     std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "tarvolin-stats: cannot write the %s: %s\n",
+                 options.help ? "help" : "version", std::strerror(errno));
+    return 1;
   }
   return RunStats(options, stdout, stderr);
 }

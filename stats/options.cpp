@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "console/shown_name.h"
+
 namespace {
 
 struct Parser {
@@ -39,8 +41,8 @@ bool TakeNumber(Parser& parser, std::string_view name, std::optional<std::string
   const auto [stop, status] = std::from_chars(text.data(), end, number);
   if (!digits || status != std::errc{} || stop != end || number < low || number > high) {
     return Fail(parser, "option " + std::string(name) + " needs a whole number from " +
-                            std::to_string(low) + " to " + std::to_string(high) + ", not '" +
-                            std::string(text) + "'");
+                            std::to_string(low) + " to " + std::to_string(high) + ", not " +
+                            console::QuotedName(text));
   }
   return true;
 }
@@ -55,7 +57,7 @@ bool TakeOption(Parser& parser, std::string_view argument) {
   const bool flag = name == "--summary" || name == "--help" || name == "-h" ||
                     name == "--version" || name == "-V";
   const bool valued = name == "--svg" || name == "--from" || name == "--to" || name == "--jobs";
-  if (!flag && !valued) return Fail(parser, "unknown option '" + std::string(argument) + "'");
+  if (!flag && !valued) return Fail(parser, "unknown option " + console::QuotedName(argument));
   if (flag && attached) return Fail(parser, "option " + std::string(name) + " takes no value");
   const std::string_view longName = name == "-h" ? "--help" : name == "-V" ? "--version" : name;
   if (std::find(parser.given.begin(), parser.given.end(), longName) != parser.given.end()) {
@@ -136,7 +138,8 @@ complete turn of each log, the logs one after another:
 
   run                     the log, as named on the command line
   turn                    the turn's number, from 1
-  living_1, living_2      living ants of species 1 (red) and species 2 (blue)
+  living_1, living_2      ants the turn's walk found alive (the turn's records),
+                          of species 1 (red) and species 2 (blue)
   newborn_1, newborn_2    ants in their first turn (marked "NOVOROZENY-")
   ready_females_1, _2     females ready to mate
   pregnant_females_1, _2  pregnant females
@@ -185,5 +188,8 @@ cannot be written; 2 bad command line or chart file refused.
 }
 
 std::string_view VersionText() {
-  return "tarvolin-stats " TARVOLIN_VERSION "\n";
+  return "tarvolin-stats " TARVOLIN_VERSION
+         "\n"
+         "Copyright (c) 2026 The Tarvolin developers\n"
+         "MIT licence: free to use, change and share, with no warranty.\n";
 }

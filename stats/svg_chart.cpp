@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "console/shown_name.h"
 #include "stats/svg_parts.h"
 
 namespace {
@@ -122,7 +123,7 @@ std::string RenderPopulationChart(const PopulationSeries& series, const ChartSpa
   const Axes axes = TurnAxes(kPlot, span.firstTurn, span.lastTurn, PeakLiving(series));
   std::string out;
   AppendSvgStart(kWidth, kHeight, out);
-  AppendTitles(kWidth, std::string(logName) + ": " + DescribeSpan(span), out);
+  AppendTitles(kWidth, console::ShownName(logName) + ": " + DescribeSpan(span), out);
   AppendAxes(axes, "living ants", "", true, out);
   AppendSpeciesLines(series, span, axes, out);
   AppendLegend(out);

@@ -135,6 +135,17 @@ TEST(SvgChart, EscapesTheLogNameForXml) {
   EXPECT_EQ(svg.find("a<b"), std::string::npos);
 }
 
+// A name is bytes: one that is no UTF-8, or holds control characters, would make the chart no
+// XML at all; it is shown as the shell quotes it.
+TEST(SvgChart, ANameOfAnyBytesGivesWellFormedText) {
+  const std::string svg =
+      RenderPopulationChart(*SeriesOfTurns(1), SpanOf(1, 1, 2), "log\xff\x1b[2J.txt");
+  EXPECT_NE(svg.find(">$'log\\xff\\x1b[2J.txt': 1 turn,"), std::string::npos);
+  for (const char c : svg) {
+    EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80 && (c >= 0x20 || c == '\n')) << int(c);
+  }
+}
+
 TEST(SvgChart, SaysWhenThereIsNothingToDraw) {
   const std::string empty = RenderPopulationChart(PopulationSeries{}, SpanOf(0, 0, 2), "zazn.txt");
   EXPECT_NE(empty.find(">no complete turn in this log<"), std::string::npos);

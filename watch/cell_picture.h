@@ -18,6 +18,8 @@ inline constexpr uint8_t kFoodColour = 14;
 inline constexpr uint8_t kCorpseColour = 2;
 // Species 1 is red, species 2 blue.
 inline constexpr uint8_t kSpeciesColour[3] = {0, 4, 1};
+// Without colour (NO_COLOR) the species are told apart by glyph: species 1 keeps the ant's.
+inline constexpr char kSpeciesGlyph[3] = {kAntGlyph, kAntGlyph, 'o'};
 
 struct CellPicture {
   char glyph;
@@ -26,8 +28,8 @@ struct CellPicture {
   bool operator==(const CellPicture&) const = default;
 };
 
-// `species` counts only for an ant cell.
-constexpr CellPicture PictureOf(world::CellCode code, uint8_t species) {
+// `species` counts only for an ant cell; `colours` false draws each species with its own glyph.
+constexpr CellPicture PictureOf(world::CellCode code, uint8_t species, bool colours = true) {
   switch (code) {
     case world::kWall:
       return {kWallGlyph, kWallColour};
@@ -36,7 +38,8 @@ constexpr CellPicture PictureOf(world::CellCode code, uint8_t species) {
     case world::kCorpse:
       return {kCorpseGlyph, kCorpseColour};
     case world::kAnt:
-      return {kAntGlyph, species <= 2 ? kSpeciesColour[species] : uint8_t{0}};
+      if (species > 2) return {kAntGlyph, 0};
+      return {colours ? kAntGlyph : kSpeciesGlyph[species], kSpeciesColour[species]};
     default:
       return {kEmptyGlyph, kEmptyColour};
   }

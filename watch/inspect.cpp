@@ -2,7 +2,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "run/ant_state_text.h"
+#include "simulation/ant_state_text.h"
 
 namespace driver {
 namespace {

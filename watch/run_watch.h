@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "ants/population.h"
-#include "run/simulation.h"
+#include "simulation/simulation.h"
 
 namespace driver {
 

@@ -16,15 +16,16 @@ void Draw(CellPicture picture) {
 void ScreenPainter::CellChanged(uint8_t column, uint8_t row, world::CellCode code,
                                 uint8_t species) {
   console::PlaceCursor(column, row);
-  Draw(PictureOf(code, species));
+  Draw(PictureOf(code, species, console::ColoursShown()));
 }
 
 void RedrawWorld(const ants::Grid& grid) {
+  bool colours = console::ColoursShown();
   console::ClearScreen();
   for (int row = 1; row <= world::kRows; ++row) {
     for (int column = 1; column <= world::kColumns; ++column) {
       const ants::Ant* ant = grid.AntAt(column, row);
-      Draw(PictureOf(grid.Code(column, row), ant != nullptr ? ant->species : uint8_t{0}));
+      Draw(PictureOf(grid.Code(column, row), ant != nullptr ? ant->species : uint8_t{0}, colours));
     }
     if (row < world::kRows) console::EndLine();
   }

@@ -20,7 +20,7 @@
 #include "ants/rules_text.h"
 #include "console/screen.h"
 #include "console/testing.h"
-#include "run/simulation.h"
+#include "simulation/simulation.h"
 #include "tests/support/random_map.h"
 #include "tests/support/scratch_folder.h"
 #include "watch/cell_picture.h"

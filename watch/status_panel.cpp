@@ -25,6 +25,7 @@ constexpr uint8_t kStateRow = 8;
 constexpr uint8_t kStateRows = 2;
 constexpr uint8_t kPlotHeadingRow = 11;
 constexpr uint8_t kPlotRow[3] = {0, 12, 25};
+constexpr uint8_t kPlotLegendRow = 38;
 // Each species' figures end in its own column.
 constexpr uint8_t kFigureColumn[3] = {1, 8, 15};
 constexpr std::size_t kFigureWidth = 7;
@@ -47,13 +48,28 @@ void WriteFigures(uint8_t row, std::string_view label, const SpeciesCounts& coun
   }
 }
 
+// Without colour each species' heading and plot are named with its glyph.
+std::string SpeciesName(std::size_t species) {
+  std::string name = species == 1 ? "red" : "blue";
+  if (!console::ColoursShown()) name += std::string(" ") + kSpeciesGlyph[species];
+  return name;
+}
+
 void WriteHeadings() {
-  const std::string_view names[3] = {"", "red", "blue"};
   for (std::size_t species = 1; species <= 2; ++species) {
     console::WritePanelText(kFigureColumn[species], kHeadingRow,
-                            RightAligned(std::string(names[species]), kFigureWidth),
+                            RightAligned(SpeciesName(species), kFigureWidth),
                             kSpeciesColour[species]);
   }
+}
+
+void WritePlotLegend() {
+  if (console::ColoursShown()) return;
+  console::WritePanelText(1, kPlotLegendRow, std::string(1, kSpeciesGlyph[1]) + " red: upper plot",
+                          console::kNormalColour);
+  console::WritePanelText(1, kPlotLegendRow + 1,
+                          std::string(1, kSpeciesGlyph[2]) + " blue: lower plot",
+                          console::kNormalColour);
 }
 
 std::string StateText(const RunWatch& watch, bool paused) {
@@ -162,6 +178,7 @@ void DrawSidePanel(const RunWatch& watch, bool paused) {
   for (std::size_t species = 1; species <= 2; ++species) {
     DrawPlot(kPlotRow[species], PlotOf(RecentOf(watch, species), top), kSpeciesColour[species]);
   }
+  WritePlotLegend();
 }
 
 StatusDisplay::StatusDisplay(const Simulation& simulation, bool panel)

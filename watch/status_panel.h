@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/panel.h"
-#include "run/simulation.h"
+#include "simulation/simulation.h"
 #include "watch/run_watch.h"
 
 namespace driver {

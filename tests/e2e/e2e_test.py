@@ -2,13 +2,12 @@
 """Tarvolin as its user meets it: the built program in a real terminal under tmux, driven with
 keys and read back from the screen with colours.
 
-    e2e_test.py PATH_TO_TARVOLIN CASE
+    e2e_test.py CASE PATH_TO_TARVOLIN
 
-CASE is one of the names in CASES. Each case runs its own tmux server in a scratch folder that
+`e2e_test.py --list` names the cases. Each case runs its own tmux server in a scratch folder that
 holds one of the maps beside this script. The program runs in the pane through a shell that
 records the terminal's settings before and after it and its exit code. A headless run of the
 same seed, map and number of turns is the reference for the turn log and the survivors.
-Exit code 77 (skipped) when tmux is missing.
 """
 import os
 import re
@@ -27,10 +26,11 @@ from tarvolin_formats import (COLUMNS as MAP_COLUMNS, LISTING_LINE, ROWS as MAP_
                               SCREEN_COLUMNS as COLUMNS, SCREEN_ROWS as ROWS, SEPARATOR_LINE,
                               ant_cells_in_scan_order, count_turns as turns_in, log_records)
 import tarvolin_formats  # noqa: E402
-from tmux_session import Session, tmux_available, wait_for  # noqa: E402
+from harness import Cases, TurnClock, check, wait_for, waiting  # noqa: E402
+from tmux_session import Session  # noqa: E402
 
 MAPS = os.path.join(HERE, "maps")
-SKIPPED = 77
+CASES = Cases(needs=("tmux",))
 HEADLESS_TIMEOUT = 120
 SEPARATOR = SEPARATOR_LINE
 TITLE, TITLE_COLUMN, TITLE_ROW = "Tarvolin", 28, 20
@@ -66,11 +66,6 @@ SMALL_TERMINAL = ("Tarvolin needs a terminal of 80 x 50; this one is 80 x 24. En
                   "press Ctrl-C to quit.")
 
 
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
 def read_map(path):
     """{(column, row): code} of a map file of 49 lines of 79 of the five codes."""
     with open(path, "rb") as file:
@@ -103,6 +98,7 @@ class Run:
         self.folder = os.path.join(scratch, name)
         os.mkdir(self.folder)
         self.session = Session(name, self.folder)
+        self.clock = TurnClock(self.turns)
 
     def path(self, name):
         return os.path.join(self.folder, name)
@@ -181,8 +177,7 @@ class Run:
         return wait_for(prompt, "the inspect prompt", session=self.session)
 
     def wait_for_turns(self, at_least):
-        wait_for(lambda: self.turns() >= at_least, "%d turns in the log" % at_least,
-                 seconds=60, session=self.session)
+        self.clock.wait_for_turns(at_least, session=self.session)
 
     def wait_for_cursor(self, position):
         wait_for(lambda: self.session.cursor() == position, "the cursor at %r" % (position,),
@@ -283,15 +278,18 @@ def wait_for_change(session, seconds=30):
              seconds=seconds, session=session)
 
 
-def stays_paused(run, screen, turns, seconds):
-    """Nothing moves while inspect mode lasts: the map and the log stay as they are."""
-    time.sleep(seconds)
-    now = run.session.capture()
-    check(prompt_shown(now), "the prompt went away without a key")
-    check(now.map_area() == screen.map_area(), "the map changed in inspect mode")
-    check(run.turns() == turns, "turns ran in inspect mode")
+def stays_paused(run, screen, turns, watched_turns=3):
+    """Nothing moves while inspect mode lasts, for as long as the run took for `watched_turns`
+    turns before it: the map and the log stay as they are."""
+    def paused():
+        now = run.session.capture()
+        check(prompt_shown(now), "the prompt went away without a key")
+        check(now.map_area() == screen.map_area(), "the map changed in inspect mode")
+        return run.turns() == turns
+    run.clock.holds_for_turns(paused, "turns ran in inspect mode", watched_turns)
 
 
+@CASES.case()
 def test_journey(program, scratch):
     """Title, the map as the file says, turns, inspect mode with the cursor and an ant's
     description, resuming, quitting to the survivors listing, Enter, the terminal given back."""
@@ -334,7 +332,7 @@ def test_journey(program, scratch):
         run.wait_for_cursor(CURSOR_START)
         # The cursor starts on the wall of the bottom row: "i" there shows nothing.
         run.session.keys("i")
-        stays_paused(run, screen, paused_turns, 4 * delay / 1000)
+        stays_paused(run, screen, paused_turns, watched_turns=4)
         check(run.session.cursor() == CURSOR_START, "i without an ant moved the cursor")
         run.move_to_boxed_ant()
         run.session.keys("i")
@@ -369,13 +367,14 @@ def test_journey(program, scratch):
         # What the run came to stays on the terminal beside the seed: its turns, and the
         # living ants of the listing by species.
         living = [line for line in reference_listing if not line.endswith("energie: 0")]
-        outcome = "tarvolin: %d turns, %d red and %d blue ants survive" % (
+        outcome = "tarvolin: %d turns, %d red and %d blue ants survive with energy above 0" % (
             turns_in(log), sum(" 1 " in line[:9] for line in living),
             sum(" 2 " in line[:9] for line in living))
         check(outcome in after,
               "no line %r after the run: %r" % (outcome, after[-300:]))
 
 
+@CASES.case()
 def test_break(program, scratch):
     """A terminal shrunk while turns run pauses them until it is large enough again; Ctrl-C
     while they run ends the program with exit code 255, every finished turn in the log, and
@@ -392,8 +391,8 @@ def test_break(program, scratch):
         run.session.resize(24)
         run.wait_for_size_message()
         paused_turns = run.turns()
-        time.sleep(1.0)
-        check(run.turns() == paused_turns, "turns ran in a terminal too small")
+        run.clock.holds_for_turns(lambda: run.turns() == paused_turns,
+                                  "turns ran in a terminal too small")
         run.session.resize(ROWS)
         run.wait_for_turns(paused_turns + 3)
         screen = run.session.capture()
@@ -408,6 +407,7 @@ def test_break(program, scratch):
         check(log == reference_log, "the turns logged differ from a headless run's")
 
 
+@CASES.case()
 def test_small_terminal(program, scratch):
     """A terminal of 80 x 24: the program says what it needs and waits, writing nothing, until
     the terminal grows; then it goes on with the title, and generates the missing map."""
@@ -440,6 +440,7 @@ def test_small_terminal(program, scratch):
         run.finish()
 
 
+@CASES.case()
 def test_keys_without_character(program, scratch):
     """A key without a character (an arrow, Page Down, Alt-1) is one key press, though the
     terminal sends it as several bytes and the program reads it as 0 and a scan code. While turns
@@ -455,7 +456,7 @@ def test_keys_without_character(program, scratch):
         run.session.keys("Up")
         screen = run.wait_for_prompt()
         paused_turns = run.turns()
-        stays_paused(run, screen, paused_turns, 1.0)
+        stays_paused(run, screen, paused_turns)
         run.move_to_boxed_ant()
         run.session.keys("i")
         run.wait_for_description()
@@ -465,7 +466,7 @@ def test_keys_without_character(program, scratch):
 
         run.session.keys("PageDown")
         screen = run.wait_for_prompt()
-        stays_paused(run, screen, run.turns(), 1.0)
+        stays_paused(run, screen, run.turns())
         check(run.session.cursor() == CURSOR_START, "Page Down's scan code moved the cursor")
         run.session.keys("M-1")
         resumed = run.turns()
@@ -495,23 +496,26 @@ def check_life_in_log(log):
         ate, born, fought))
 
 
+@CASES.case()
 def test_watch(program, scratch):
-    """A crowded map at the default pace for a minute: ants move, eat, breed, fight and leave
-    corpses, the screen only ever shows the five cells, and at the end it shows the ants of the
-    log's last turn."""
-    seed, watch_seconds, every = 24, 60, 2.0
+    """A crowded map at a quick pace for some fifty turns: ants move, eat, breed, fight
+    and leave corpses, the screen only ever shows the five cells, and at the end it shows the
+    ants of the log's last turn."""
+    seed, delay, watched_turns, every = 24, 0.1, 50, 0.25
     run = Run(program, scratch, "watch")
     with run.session:
-        run.start("--seed %d" % seed, map_name="crowded")
+        run.start("--seed %d --delay %d" % (seed, delay * 1000), map_name="crowded")
         run.wait_for_title()
         run.session.keys("Enter")
         started = time.monotonic()
         wait_for_change(run.session)
-        captures, end = [], time.monotonic() + watch_seconds
-        while time.monotonic() < end:
+        captures, end = [], time.monotonic() + 60
+        while run.turns() < watched_turns:
+            check(time.monotonic() < end, "%d turns in a minute" % run.turns())
             screen = run.session.capture()
             check_glyphs(screen)
             captures.append(screen)
+            # How often the screen is looked at, while the turns go on.
             time.sleep(every)
         run.session.keys("k")
         watched = time.monotonic() - started
@@ -521,8 +525,8 @@ def test_watch(program, scratch):
         run.session.keys("q")
         run.wait_for_listing_start()
         log = run.log()
-        # The default pause of 750 ms sets the pace.
-        check(watch_seconds <= turns_in(log) <= watched / 0.75 + 2,
+        # The pause sets the pace: no turn comes sooner, nor much later.
+        check(watched / delay / 2 <= turns_in(log) <= watched / delay + 2,
               "%d turns in %.0f s" % (turns_in(log), watched))
         reference_log, reference_listing = headless_reference(
             program, scratch, "crowded", seed, turns_in(log))
@@ -536,9 +540,9 @@ def test_watch(program, scratch):
     first = captures[0]
     for glyph, what in (("x", "new corpses"), ("@", "new food")):
         check(any(cells_showing(screen, glyph) - cells_showing(first, glyph)
-                  for screen in captures), "no %s on the screen in a minute" % what)
+                  for screen in captures), "no %s on the screen while watched" % what)
     check(any(cells_showing(first, "@") - cells_showing(screen, "@") for screen in captures),
-          "no food went in a minute")
+          "no food went while watched")
     moves = sum(1 for earlier, later in zip(captures, captures[1:])
                 if ants_on_screen(earlier) != ants_on_screen(later))
     check(moves >= len(captures) // 2, "ants moved in only %d of %d captures" % (
@@ -546,26 +550,133 @@ def test_watch(program, scratch):
     check_life_in_log(log)
 
 
-CASES = {
-    "journey": test_journey,
-    "break": test_break,
-    "small_terminal": test_small_terminal,
-    "keys_without_character": test_keys_without_character,
-    "watch": test_watch,
-}
+@CASES.case()
+def test_pace(program, scratch):
+    """Without --delay a turn follows the last after 750 ms, and the program keeps that pace
+    for eight turns."""
+    run = Run(program, scratch, "pace")
+    with run.session:
+        run.start("--seed 24", map_name="crowded")
+        run.wait_for_title()
+        run.session.keys("Enter")
+        wait_for_change(run.session)
+        # Timed from the moment a turn is logged to the moment the eighth after it is.
+        run.wait_for_turns(run.turns() + 1)
+        first, started = run.turns(), time.monotonic()
+        run.wait_for_turns(first + 8)
+        watched = time.monotonic() - started
+        turns = run.turns() - first
+        run.session.keys("k")
+        run.wait_for_prompt()
+        run.session.keys("q")
+        run.wait_for_listing_start()
+        check(watched / 0.75 - 1 <= turns <= watched / 0.75 + 2,
+              "%d turns in %.1f s at the pace of 750 ms" % (turns, watched))
+        run.finish()
 
 
-def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        sys.exit("usage: e2e_test.py PATH_TO_TARVOLIN {%s}" % ",".join(CASES))
-    if not tmux_available():
-        print("tmux is missing: skipped")
-        sys.exit(SKIPPED)
-    program = os.path.abspath(sys.argv[1])
+# SGR parameters that set a colour: foreground, background, bright, and the extended forms.
+COLOUR_PARAMETERS = set(range(30, 50)) | set(range(90, 98)) | set(range(100, 108))
+SGR = re.compile(rb"\x1b\[([0-9;]*)m")
+NO_COLOUR_LEGEND = (33, "Ants: * species 1 (red), o species 2 (blue)")
+PANEL_HEADINGS = (3, " " * 9 + "red * blue o")
+PANEL_LEGEND = {38: "* red: upper plot", 39: "o blue: lower plot"}
+WIDE = 110
+
+
+def colours_sent(raw):
+    """The SGR parameters among the bytes sent that set a colour."""
+    found = set()
+    for parameters in SGR.findall(raw):
+        found |= {int(number) for number in parameters.split(b";") if number} & COLOUR_PARAMETERS
+    return found
+
+
+def first_turn_shown(program, scratch, name, environment):
+    """(title screen, screen after turn 1, the bytes sent) of a run of the crowded map in a
+    terminal wide enough for the panel, whose second turn waits a minute."""
+    run = Run(program, scratch, name)
+    shutil.copy(os.path.join(MAPS, "crowded.txt"), run.path("mapa.txt"))
+    sent = run.path("sent")
+    with run.session:
+        run.session.start_shell(columns=WIDE, environment=environment)
+        run.session.pipe_output(sent)
+        run.session.type_line("%s --seed 11 --delay 60000" % shlex.quote(program))
+        title = wait_for(lambda: (lambda screen: screen if screen.text(TITLE_ROW).strip() == TITLE
+                                  else None)(run.session.capture()), "the title",
+                         session=run.session)
+        run.session.keys("Enter")
+        run.wait_for_turns(1)
+        pid = run.session.process_of(program)
+        wait_for(lambda: waiting(pid), "the program to wait after turn 1", session=run.session)
+        screen = settled_capture(run.session)
+        check(run.turns() == 1, "a second turn ran during the pause")
+        before_break = os.path.getsize(sent)
+        run.session.keys("C-c")
+        # The shell's prompt comes after the last byte of the program.
+        wait_for(lambda: b"$ " in read_from(sent, before_break), "the shell's prompt again",
+                 session=run.session)
+    return title, screen, read_from(sent, 0)
+
+
+def read_from(path, offset):
+    with open(path, "rb") as file:
+        file.seek(offset)
+        return file.read()
+
+
+def settled_capture(session):
+    """The pane once tmux has drawn all its program wrote: two captures in a row the same."""
+    last = [None]
+
+    def settled():
+        screen = session.capture()
+        same = last[0] is not None and screen.same_as(last[0])
+        last[0] = screen
+        return screen if same else None
+    return wait_for(settled, "the pane to settle", session=session)
+
+
+@CASES.case()
+def test_no_colour(program, scratch):
+    """NO_COLOR set: no colour is sent, the species are * and o on the map, the title screen and
+    the panel name them, and the picture is otherwise that of the same run in colour."""
+    title, coloured, coloured_bytes = first_turn_shown(program, scratch, "colour", {})
+    no_title, plain, plain_bytes = first_turn_shown(program, scratch, "plain", {"NO_COLOR": "1"})
+    check(colours_sent(coloured_bytes), "the run in colour sent no colour: the check sees none")
+    check(not colours_sent(plain_bytes),
+          "NO_COLOR: colours sent: %s" % sorted(colours_sent(plain_bytes)))
+    check(title.text(NO_COLOUR_LEGEND[0]).strip() == "", "the legend shows in colour")
+    check(no_title.text(NO_COLOUR_LEGEND[0]).strip() == NO_COLOUR_LEGEND[1],
+          "the title screen names no glyphs: %r" % no_title.text(NO_COLOUR_LEGEND[0]))
+    glyphs = set()
+    for row in range(1, ROWS + 1):
+        for column in range(1, len(plain.rows[row - 1]) + 1):
+            now = plain.cell(column, row)
+            check(now.colour is None and now.background is None,
+                  "cell %d:%d in colour without colour: %r" % (column, row, now))
+            if column > COLUMNS:
+                continue
+            before = coloured.cell(column, row)
+            expected = "o" if before.char == "*" and before.colour == BLUE else before.char
+            check(now.char == expected, "cell %d:%d shows %r, in colour %r" % (
+                column, row, now, before))
+            if now.char in "*o":
+                glyphs.add(now.char)
+    check(glyphs == {"*", "o"}, "the species show as %s" % sorted(glyphs))
+    panel = lambda screen, row: screen.text(row, COLUMNS + 2, COLUMNS + 24).rstrip()  # noqa: E731
+    check(panel(plain, PANEL_HEADINGS[0]) == PANEL_HEADINGS[1],
+          "the panel's headings: %r" % panel(plain, PANEL_HEADINGS[0]))
+    for row, legend in PANEL_LEGEND.items():
+        check(panel(plain, row) == legend and panel(coloured, row) == "",
+              "the plot's legend on row %d: %r" % (row, panel(plain, row)))
+
+
+def run_case(case, arguments):
+    program, = arguments
     with tempfile.TemporaryDirectory(prefix="tarvolin-e2e-") as scratch:
-        CASES[sys.argv[2]](program, scratch)
-    print("%s: passed" % sys.argv[2])
+        case(os.path.abspath(program), scratch)
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(run_case)

@@ -3,9 +3,9 @@
 sets while it runs and gives back, and the side panel of a terminal of 104 columns or more,
 whose figures and plot are checked against tarvolin-stats on the run's log.
 
-    panel_test.py PATH_TO_TARVOLIN PATH_TO_TARVOLIN_STATS CASE
+    panel_test.py CASE PATH_TO_TARVOLIN PATH_TO_TARVOLIN_STATS
 
-CASE is one of the names in CASES. Exit code 77 (skipped) when tmux is missing.
+`panel_test.py --list` names the cases.
 """
 import csv
 import io
@@ -16,19 +16,19 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The tests run from the source tree, which keeps no compiled modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-from e2e_test import MAPS, Run, check, prompt_shown  # noqa: E402
+from e2e_test import MAPS, Run, prompt_shown  # noqa: E402
+from harness import Cases, check, wait_for  # noqa: E402
 from tarvolin_formats import (LISTING_LINE, SCREEN_COLUMNS as COLUMNS,  # noqa: E402
                               SCREEN_ROWS as ROWS)
-from tmux_session import Cell, Session, tmux_available, wait_for  # noqa: E402
+from tmux_session import Cell, Session  # noqa: E402
 
-SKIPPED = 77
+CASES = Cases(needs=("tmux",))
 WIDE = 110
 PANEL_FIRST, PANEL_LAST = 82, 104
 BLUE, RED = 1, 4
@@ -214,6 +214,7 @@ def same_screen(a, b):
     return None
 
 
+@CASES.case()
 def test_wide(program, stats, scratch):
     """In a terminal of 110 columns the panel's figures and plot are those of tarvolin-stats for
     the turns shown, and the 80 x 50 screen is cell for cell what a terminal of 80 columns shows
@@ -222,8 +223,8 @@ def test_wide(program, stats, scratch):
     wide = PanelRun(program, scratch, "wide")
     narrow = PanelRun(program, scratch, "narrow")
     with wide.session, narrow.session:
-        wide.start("--seed %d --delay 400" % SEED, "crowded", columns=WIDE)
-        narrow.start("--seed %d --delay 400" % SEED, "crowded")
+        wide.start("--seed %d --delay 200" % SEED, "crowded", columns=WIDE)
+        narrow.start("--seed %d --delay 200" % SEED, "crowded")
         for run in (wide, narrow):
             run.wait_for_title()
         wide.session.keys("Enter")
@@ -325,6 +326,7 @@ def written_cells(output):
     return cells
 
 
+@CASES.case()
 def test_narrow(program, stats, scratch):
     """At 80 columns nothing is written outside the 80 x 50 screen, and the output is, byte for
     byte, what a terminal of 110 columns gets with --no-panel. Beside the screen's own output
@@ -360,6 +362,7 @@ def test_narrow(program, stats, scratch):
           "the title is not saved before it is set and put back after")
 
 
+@CASES.case()
 def test_title(program, stats, scratch):
     """The window title while turns run, paused, while the job is stopped and after the run, in a
     shell with job control; a headless run leaves it alone and writes none of it."""
@@ -414,6 +417,7 @@ def test_title(program, stats, scratch):
               "a headless run wrote more than its listing: %r" % lines[:2])
 
 
+@CASES.case()
 def test_outside_utf8(program, stats, scratch):
     """In the C locale the panel sends nothing beyond ASCII: the plot is "#" and "."."""
     run = PanelRun(program, scratch, "ascii")
@@ -437,41 +441,26 @@ def test_outside_utf8(program, stats, scratch):
         run.finish()
 
 
-CASES = {
-    "wide": test_wide,
-    "narrow": test_narrow,
-    "title": test_title,
-    "outside_utf8": test_outside_utf8,
-}
-
-
-def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in CASES:
-        sys.exit("usage: panel_test.py PATH_TO_TARVOLIN PATH_TO_TARVOLIN_STATS {%s}"
-                 % ",".join(CASES))
-    if not tmux_available():
-        print("tmux is missing: skipped")
-        sys.exit(SKIPPED)
-    program, stats = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+def run_case(case, arguments):
+    program, stats = (os.path.abspath(argument) for argument in arguments)
     scratch = tempfile.mkdtemp(prefix="tarvolin-panel-")
     try:
-        CASES[sys.argv[3]](program, stats, scratch)
+        case(program, stats, scratch)
     finally:
         remove_when_left(scratch)
-    print("%s: passed" % sys.argv[3])
 
 
 def remove_when_left(folder):
     """Removes the folder once the program in the killed pane has let go of it: it may still be
     writing its last turn for a moment after its pane is gone."""
-    for _ in range(100):
+    def removed():
         try:
             shutil.rmtree(folder)
-            return
         except OSError:
-            time.sleep(0.05)
-    shutil.rmtree(folder, ignore_errors=True)
+            return False
+        return True
+    wait_for(removed, "the scratch folder let go of", seconds=5)
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(run_case)

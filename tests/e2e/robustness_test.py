@@ -3,14 +3,14 @@
 ends a process, limits on file size and memory, keys beyond ASCII, another program writing over
 the picture, the terminal closing, Ctrl-C in a batch of runs, and a locale outside UTF-8.
 
-    robustness_test.py PATH_TO_TARVOLIN CASE [--sanitized]
+    robustness_test.py CASE PATH_TO_TARVOLIN [--sanitized]
 
-CASE is one of the names in CASES; --sanitized says the program was built with the sanitizers,
-whose reserved address space no memory limit allows. Each case runs its own tmux server with an
-interactive bash in a scratch folder. The program is started from the shell with a line that records the
-terminal's settings before and after it, its exit status and its standard error; after each run
-the settings must be as before, the alternate screen left, the cursor shown, and the turn log
-must end on a whole turn. Exit code 77 (skipped) when tmux is missing.
+`robustness_test.py --list` names the cases; --sanitized says the program was built with the
+sanitizers, whose reserved address space no memory limit allows. Each case runs its own tmux
+server with an interactive bash in a scratch folder. The program is started from the shell with
+a line that records the terminal's settings before and after it, its exit status and its
+standard error; after each run the settings must be as before, the alternate screen left, the
+cursor shown, and the turn log must end on a whole turn.
 """
 import os
 import re
@@ -19,7 +19,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The tests run from the source tree, which keeps no compiled modules.
@@ -27,10 +26,11 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from tarvolin_formats import (LOG_NAME, MAP_NAME, REPORT, SCREEN_ROWS, WHOLE_TURNS,  # noqa: E402
                               count_turns)
-from tmux_session import Session, tmux_available, wait_for  # noqa: E402
+from harness import Cases, TurnClock, check, foreground_group, wait_for, woke_up  # noqa: E402
+from tmux_session import Session  # noqa: E402
 
 MAPS = os.path.join(HERE, "maps")
-SKIPPED = 77
+CASES = Cases(needs=("tmux",))
 FULL_BLOCK = "\u2588"
 BROWN = 6
 TITLE, TITLE_COLUMN, TITLE_ROW = "Tarvolin", 28, 20
@@ -39,12 +39,10 @@ CURSOR_START = (49, 49)
 SEED = 9
 HEADLESS_TIMEOUT = 120
 ALL_ANTS = (b"m" * 79 + b"\r\n") * 49
+# How often a job in the background is seen to look for its terminal without drawing or running
+# a turn, each look a sleep of its own.
+BACKGROUND_LOOKS = 10
 SANITIZED = False
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def settings(stty_output):
@@ -83,6 +81,7 @@ class Shell:
         # No core files from the signals that dump one.
         self.session.type_line("ulimit -c 0")
         self.run_name = None
+        self.clock = TurnClock(self.turns)
 
     def path(self, name):
         return os.path.join(self.folder, name)
@@ -140,8 +139,7 @@ class Shell:
         return count_turns(self.log())
 
     def wait_for_turns(self, at_least):
-        wait_for(lambda: self.turns() >= at_least, "%d turns in the log" % at_least,
-                 seconds=60, session=self.session)
+        self.clock.wait_for_turns(at_least, session=self.session)
 
     def screen_shows(self, text, row):
         return self.session.capture().text(row).find(text) >= 0
@@ -191,6 +189,7 @@ class Shell:
         self.session.keys("Enter")
 
 
+@CASES.case()
 def test_job_control(program, scratch):
     """Ctrl-Z gives the terminal back and stops the run; `bg` lets it go on without drawing or
     reading, and paused; `fg` of the running job, which sends no signal, has it take the
@@ -224,13 +223,23 @@ def test_job_control(program, scratch):
         shell.session.type_line("bg")
         wait_for(lambda: re.search(r"^\[1\]\+ .*&\s*$", shell.session.joined_text(), re.M),
                  "the job to go on in the background", session=shell.session)
+        pid = shell.pid()
+        wait_for(lambda: len(set(foreground_group(pid))) == 2, "the job out of the foreground",
+                 session=shell.session)
         turns = shell.turns()
         first = shell.session.lines()
-        time.sleep(1.5)
-        check(shell.session.lines() == first, "the job drew in the background")
         check(not any(FULL_BLOCK in line for line in first), "the map drawn over the shell")
-        check(shell.session.flag("alternate_on") == "0", "the background job took the screen")
-        check(shell.turns() == turns, "turns ran in the background")
+        slept = woke_up(pid)
+
+        def looked_in_vain():
+            check(shell.session.lines() == first, "the job drew in the background")
+            check(shell.session.flag("alternate_on") == "0", "the background job took the screen")
+            check(shell.turns() == turns, "turns ran in the background")
+            return woke_up(pid) >= slept + BACKGROUND_LOOKS
+        # In the background the program sleeps a while, looks whether it has the terminal
+        # again, and sleeps again.
+        wait_for(looked_in_vain, "the job to look %d times for the terminal" % BACKGROUND_LOOKS,
+                 session=shell.session)
         shell.session.type_line("fg")
         shell.wait_for_map()
         check(shell.session.flag("alternate_on") == "1", "not on the alternate screen after fg")
@@ -268,6 +277,7 @@ ENDING_SIGNALS = [
     signal.SIGFPE, signal.SIGILL, signal.SIGABRT, signal.SIGRTMIN, signal.SIGRTMAX]
 
 
+@CASES.case()
 def test_signals(program, scratch):
     """Every signal whose default ends a process, sent while turns run: the terminal given back,
     the seed reported, the log on a whole turn, and the process ended by that signal."""
@@ -299,18 +309,19 @@ def address_space_stop(shell, program):
     for limit in range(4500000, 16000000, 50000):
         shell.put_map(ALL_ANTS)
         shell.start("--seed %d --delay 0" % SEED, "memory", prefix="prlimit --as=%d " % limit)
-        deadline = time.monotonic() + 20
         titled = False
-        while time.monotonic() < deadline:
+
+        def ended_or_ran():
+            nonlocal titled
             if os.path.exists(shell.path("memory.after")) and \
                     os.path.getsize(shell.path("memory.after")) > 0:
-                break
+                return True
             if not titled and shell.screen_shows(TITLE, TITLE_ROW):
                 titled = True
                 shell.session.keys("Enter")
-            if titled and shell.turns() >= 1:
-                break
-            time.sleep(0.05)
+            return titled and shell.turns() >= 1
+        wait_for(ended_or_ran, "the run under %d to end or to run a turn" % limit,
+                 session=shell.session)
         if titled and shell.turns() >= 1:
             shell.session.keys("C-c")
             shell.exit_status()
@@ -323,6 +334,7 @@ def address_space_stop(shell, program):
     raise AssertionError("no address-space limit lets the program start and then run out")
 
 
+@CASES.case()
 def test_stops_with_a_report(program, scratch):
     """A write past the file-size limit, and memory that runs out after the terminal was
     taken: the run-time error report, its number as the exit status, the terminal given back
@@ -352,6 +364,7 @@ def test_stops_with_a_report(program, scratch):
               shell.errors())
 
 
+@CASES.case()
 def test_keys_beyond_ascii(program, scratch):
     """A UTF-8 character is one key press: at the Enter prompts it echoes as itself in one cell
     and Backspace takes it back whole; while turns run it opens inspect mode, which stays open,
@@ -377,9 +390,11 @@ def test_keys_beyond_ascii(program, scratch):
         shell.session.keys("-l", "ř")
         shell.wait_for_prompt()
         turns = shell.turns()
-        time.sleep(1.0)
-        check(shell.screen_shows(PROMPT, PROMPT_ROW), "inspect mode left by itself")
-        check(shell.turns() == turns, "turns ran in inspect mode")
+
+        def inspecting():
+            check(shell.screen_shows(PROMPT, PROMPT_ROW), "inspect mode left by itself")
+            return shell.turns() == turns
+        shell.clock.holds_for_turns(inspecting, "turns ran in inspect mode")
         shell.session.keys("-l", "ř")
         shell.wait_for_turns(turns + 2)
         check(not shell.screen_shows(PROMPT, PROMPT_ROW), "inspect mode stays after ř")
@@ -399,6 +414,7 @@ def test_keys_beyond_ascii(program, scratch):
         shell.check_given_back(0)
 
 
+@CASES.case()
 def test_repaint_after_inspect_mode(program, scratch):
     """Another program writes over the picture while inspect mode lasts; leaving the mode
     repaints the whole terminal, so what it wrote goes."""
@@ -431,6 +447,7 @@ CLOSED_TERMINAL = [
 ]
 
 
+@CASES.case()
 def test_terminal_closed(program, scratch):
     """The terminal closes while turns run: the program ends as a hang-up ends it, by SIGHUP,
     whichever it notices first, the signal or the terminal gone; the log stays on a whole turn.
@@ -472,6 +489,7 @@ def test_terminal_closed(program, scratch):
                   "%s: the turns logged differ from a headless run's" % name)
 
 
+@CASES.case()
 def test_batch_break(program, scratch):
     """Ctrl-C in a shell loop of headless runs stops the loop, not one run: the run ends by
     SIGINT (130 in the shell), its log whole, and the next run never starts."""
@@ -498,6 +516,7 @@ def test_batch_break(program, scratch):
         check(WHOLE_TURNS.match(log), "the log does not end on a whole turn: %r" % log[-120:])
 
 
+@CASES.case()
 def test_locale_outside_utf8(program, scratch):
     """In the C locale, whose character set is ASCII, walls are blanks on a brown background,
     the same look, and no glyph needs UTF-8."""
@@ -525,31 +544,17 @@ def test_locale_outside_utf8(program, scratch):
         shell.check_given_back(0)
 
 
-CASES = {
-    "job_control": test_job_control,
-    "signals": test_signals,
-    "stops_with_a_report": test_stops_with_a_report,
-    "keys_beyond_ascii": test_keys_beyond_ascii,
-    "repaint_after_inspect_mode": test_repaint_after_inspect_mode,
-    "terminal_closed": test_terminal_closed,
-    "batch_break": test_batch_break,
-    "locale_outside_utf8": test_locale_outside_utf8,
-}
-
-
-def main():
+def run_case(case, arguments):
     global SANITIZED
-    if len(sys.argv) not in (3, 4) or sys.argv[2] not in CASES:
-        sys.exit("usage: robustness_test.py PATH_TO_TARVOLIN {%s} [--sanitized]" % ",".join(CASES))
-    SANITIZED = sys.argv[3:] == ["--sanitized"]
-    if not tmux_available():
-        print("tmux is missing: skipped")
-        sys.exit(SKIPPED)
-    program = os.path.abspath(sys.argv[1])
-    with tempfile.TemporaryDirectory(prefix="tarvolin-robustness-", ignore_cleanup_errors=True) as scratch:
-        CASES[sys.argv[2]](program, scratch)
-    print("%s: passed" % sys.argv[2])
+    # CMake gives an empty argument where the build has no sanitizers.
+    arguments = [argument for argument in arguments if argument]
+    if len(arguments) not in (1, 2) or arguments[1:] not in ([], ["--sanitized"]):
+        sys.exit("usage: robustness_test.py CASE PATH_TO_TARVOLIN [--sanitized]")
+    SANITIZED = arguments[1:] == ["--sanitized"]
+    with tempfile.TemporaryDirectory(prefix="tarvolin-robustness-",
+                                     ignore_cleanup_errors=True) as scratch:
+        case(os.path.abspath(arguments[0]), scratch)
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(run_case)

@@ -4,14 +4,20 @@ single run of its seed; the whole folder, summary included, is the same whatever
 jobs, and after an interruption and a resume; bad input is refused before anything is written.
 Usage: experiments_test.py PATH_TO_TARVOLIN CASE
 """
-import filecmp
+import hashlib
+import json
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tarvolin_formats import experiment_files  # noqa: E402
 
 TURNS = "300"
 
@@ -27,15 +33,9 @@ def check(condition, message):
 
 
 def same_tree(left, right):
-    """True when both folders hold the same names with the same bytes, all the way down."""
-    comparison = filecmp.dircmp(left, right)
-    if comparison.left_only or comparison.right_only or comparison.funny_files:
-        return False
-    _, mismatch, errors = filecmp.cmpfiles(left, right, comparison.common_files, shallow=False)
-    if mismatch or errors:
-        return False
-    return all(same_tree(os.path.join(left, name), os.path.join(right, name))
-               for name in comparison.common_dirs)
+    """Whether both folders hold the same experiment: the same names with the same bytes below
+    them, the records aside from when and by what command line they were made."""
+    return experiment_files(left) == experiment_files(right)
 
 
 def crowded_map(path):
@@ -130,7 +130,7 @@ def test_shards_join_into_the_whole(program, scratch):
     whole = os.path.join(scratch, "whole")
     run(program, "--headless", "--seeds", "1-30", "--turns", TURNS, "--out", whole,
         "--files", "summary")
-    check(os.listdir(whole) == ["summary.csv"], repr(os.listdir(whole)))
+    check(sorted(os.listdir(whole)) == ["experiment.json", "summary.csv"], repr(os.listdir(whole)))
     for shard in range(3):
         done = run(program, "--headless", "--seeds", "1-30", "--turns", TURNS, "--out",
                    os.path.join(scratch, "shard-%d" % shard), "--shard", "%d/3" % shard,
@@ -207,7 +207,204 @@ def test_progress_line_in_a_terminal(program, scratch):
         subprocess.run(["tmux", "-L", session, "kill-server"], capture_output=True)
 
 
+SWEEP = ["--vary", "food_per_turn=0-20/20", "--vary=max_age=45,90"]
+SWEEP_POINTS = [(food, age) for food in (0, 20) for age in (45, 90)]
+
+
+def test_sweeps(program, scratch):
+    """A sweep over two rules: each run's folder is the single run with those rules set, the
+    summary has the rules' columns before the seed, sorted by point and seed, the report a line
+    per point, and the folder is the same whatever the jobs and after an interruption."""
+    seeds = "3,1,2"
+    folders = {}
+    for jobs in ("1", "4", "16"):
+        folders[jobs] = os.path.join(scratch, "sweep-" + jobs)
+        done = run(program, "--headless", "--seeds", seeds, "--turns", TURNS, "--out",
+                   folders[jobs], "--jobs", jobs, *SWEEP)
+        check(done.returncode == 0, repr(done.stderr))
+    check(same_tree(folders["1"], folders["4"]), "4 jobs give another sweep than 1")
+    check(same_tree(folders["1"], folders["16"]), "16 jobs give another sweep than 1")
+    report = done.stderr.decode().splitlines()
+    check(len(report) == 1 + len(SWEEP_POINTS), "the report: %r" % report)
+    for line, (food, age) in zip(report[1:], SWEEP_POINTS):
+        check(line.startswith("tarvolin: food_per_turn=%d max_age=%d: 3 runs, 1 " % (food, age)),
+              "the report's line %r" % line)
+    for food, age in SWEEP_POINTS:
+        for seed in (1, 2, 3):
+            alone = os.path.join(scratch, "single-%d-%d-%d" % (food, age, seed))
+            single_run(program, alone, seed, ["--set", "food_per_turn=%d" % food,
+                                              "--set=max_age=%d" % age], None)
+            run_folder = os.path.join(folders["1"], "food_per_turn=%d" % food, "max_age=%d" % age,
+                                      "seed-%d" % seed)
+            check(same_tree(alone, run_folder), "%s is not its single run" % run_folder)
+    with open(os.path.join(folders["1"], "summary.csv")) as summary:
+        rows = summary.read().splitlines()
+    check(rows[0] == "food_per_turn,max_age,seed,turns,living_1,living_2,peak_1,peak_2,"
+                     "births_1,births_2,last_turn_1,last_turn_2,outcome", rows[0])
+    check([tuple(row.split(",")[:3]) for row in rows[1:]] ==
+          [(str(food), str(age), str(seed)) for food, age in SWEEP_POINTS for seed in (1, 2, 3)],
+          "the rows are not sorted by point and seed: %r" % rows)
+    check(len(set(row.split(",", 3)[3] for row in rows[1:])) > 1, "every point ran the same")
+
+    out = os.path.join(scratch, "sweep-interrupted")
+    started = subprocess.Popen([program, "--headless", "--seeds", "1-40", "--turns", TURNS,
+                                "--out", out, "--jobs", "2", *SWEEP], stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    first = os.path.join(out, "food_per_turn=0", "max_age=90", "seed-5")
+    while not os.path.exists(first) and started.poll() is None:
+        time.sleep(0.01)
+    started.send_signal(signal.SIGTERM)
+    check(started.wait(timeout=600) == -signal.SIGTERM, "not ended by SIGTERM")
+    done = run(program, "--headless", "--seeds", "1-40", "--turns", TURNS, "--out", out,
+               "--jobs", "3", *SWEEP)
+    check(done.returncode == 0, repr(done.stderr))
+    whole = os.path.join(scratch, "sweep-whole")
+    done = run(program, "--headless", "--seeds", "1-40", "--turns", TURNS, "--out", whole, *SWEEP)
+    check(done.returncode == 0, repr(done.stderr))
+    check(same_tree(whole, out), "the resumed sweep differs from the uninterrupted one")
+
+
+def folder_state(top):
+    """Every name below the folder with its bytes and its time of change."""
+    state = {}
+    for folder, names, files in os.walk(top):
+        for name in names + files:
+            path = os.path.join(folder, name)
+            state[os.path.relpath(path, top)] = (
+                os.stat(path).st_mtime_ns,
+                open(path, "rb").read() if os.path.isfile(path) else None)
+    return state
+
+
+def test_record(program, scratch):
+    """The record of an experiment is written before its runs; the same command resumes, and any
+    other experiment in the folder is refused with the first difference, nothing touched."""
+    map_path = os.path.join(scratch, "crowded.txt")
+    crowded_map(map_path)
+    other_map = os.path.join(scratch, "other.txt")
+    with open(other_map, "wb") as other:
+        other.write(open(map_path, "rb").read().replace(b"m", b".", 3))
+    out = os.path.join(scratch, "exp")
+    made = ["--headless", "--seeds", "1-5", "--turns", "60", "--out", out, "--map", map_path,
+            "--vary", "food_per_turn=2,4", "--set", "max_age=60", "--stop-when", "extinct"]
+    done = run(program, *made, "--jobs", "2")
+    check(done.returncode == 0, repr(done.stderr))
+    record = json.load(open(os.path.join(out, "experiment.json")))
+    check(record["seeds"] == "1-5" and record["turns"] == 60 and record["stop_when"] == "extinct"
+          and record["files"] == "all" and record["shard"] == "0/1"
+          and record["map"]["path"] == map_path
+          and record["map"]["sha256"] == hashlib.sha256(open(map_path, "rb").read()).hexdigest()
+          and record["rules"]["max_age"] == 60 and record["rules"]["food_per_turn"] == 2
+          and record["varied"] == [{"name": "food_per_turn", "values": [2, 4]}]
+          and record["program"] == "tarvolin" and "--jobs" not in record["command_line"]
+          and re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", record["started"]),
+          "the record: %r" % record)
+    again = run(program, *made, "--jobs", "3")
+    check(again.returncode == 0 and b"10 runs" in again.stderr, repr(again.stderr))
+
+    def changed(option, value):
+        arguments = list(made)
+        if option in arguments:
+            arguments[arguments.index(option) + 1] = value
+        else:
+            arguments += [option, value]
+        return arguments
+    shown = out + "/"
+    cases = [
+        (changed("--turns", "600"), "with --turns 60, not 600"),
+        (changed("--seeds", "3-8"), "with --seeds 1-5, not 3-8"),
+        (changed("--seeds", "1-3"), "with --seeds 1-5, not 1-3"),
+        (changed("--set", "max_age=61"), "with max_age 60, not 61"),
+        (changed("--vary", "food_per_turn=2,5"),
+         "with --vary food_per_turn=2,4, not --vary food_per_turn=2,5"),
+        (made + ["--vary", "upkeep=1,2"],
+         "with --vary food_per_turn=2,4, not --vary food_per_turn=2,4 --vary upkeep=1,2"),
+        # The same rules, given by an empty rules file besides: the same experiment.
+        (made + ["--rules", os.devnull], None),
+        (changed("--map", other_map), "with the map of SHA-256 "),
+        (changed("--stop-when", "decided"), "with --stop-when extinct, not --stop-when decided"),
+        (made + ["--files", "summary"], "with --files all, not summary"),
+        (made + ["--shard", "1/2"], "with --shard 0/1, not 1/2"),
+    ]
+    for arguments, difference in cases:
+        before = folder_state(out)
+        done = run(program, *arguments)
+        if difference is None:
+            check(done.returncode == 0, "%r: %r" % (arguments, done.stderr))
+            continue
+        lines = done.stderr.decode().splitlines()
+        check(done.returncode == 2 and len(lines) == 1 and
+              lines[0].startswith("tarvolin: %s was made %s" % (shown, difference)),
+              "%s: %d %r" % (difference, done.returncode, lines))
+        check(folder_state(out) == before, "%s: the folder changed" % difference)
+
+    unrecorded = os.path.join(scratch, "unrecorded")
+    os.makedirs(os.path.join(unrecorded, "seed-1"))
+    before = folder_state(unrecorded)
+    done = run(program, "--headless", "--seeds", "1-2", "--turns", "5", "--out", unrecorded)
+    check(done.returncode == 2 and b"no record" in done.stderr, repr(done.stderr))
+    check(folder_state(unrecorded) == before, "the folder without a record changed")
+
+
+def test_join(program, scratch):
+    """--join makes of an experiment's shards the summary and record of the whole; anything that
+    is not one experiment's every shard once is refused, naming the shard and the problem."""
+    base = ["--headless", "--seeds", "1-20", "--turns", "120", "--files", "summary",
+            "--vary", "food_per_turn=2,8"]
+    whole = os.path.join(scratch, "whole")
+    check(run(program, *base, "--out", whole).returncode == 0, "the whole experiment failed")
+    shards = []
+    for index in range(3):
+        shards.append(os.path.join(scratch, "shard-%d" % index))
+        done = run(program, *base, "--out", shards[-1], "--shard", "%d/3" % index, "--jobs", "2")
+        check(done.returncode == 0, repr(done.stderr))
+    other = os.path.join(scratch, "other")
+    run(program, *base, "--out", other, "--shard", "1/3", "--set", "max_age=50")
+    cut = os.path.join(scratch, "cut")
+    shutil.copytree(shards[2], cut)
+    with open(os.path.join(cut, "summary.csv")) as summary:
+        rows = summary.read().splitlines()
+    with open(os.path.join(cut, "summary.csv"), "w") as summary:
+        summary.write("\n".join(rows[:-1]) + "\n")
+    # A shard whose last run is one of shard 0's instead.
+    doubled = os.path.join(scratch, "doubled")
+    shutil.copytree(shards[2], doubled)
+    with open(os.path.join(doubled, "summary.csv"), "w") as summary:
+        summary.write("\n".join(rows[:-1]) + "\n")
+        summary.write(open(os.path.join(shards[0], "summary.csv")).read().splitlines()[1] + "\n")
+    joined = os.path.join(scratch, "joined")
+    for order in (shards, shards[::-1]):
+        done = run(program, "--join", joined, *order)
+        check(done.returncode == 0 and done.stderr == b"", repr(done.stderr))
+        check(open(os.path.join(joined, "summary.csv"), "rb").read() ==
+              open(os.path.join(whole, "summary.csv"), "rb").read(),
+              "the joined summary is not the whole experiment's")
+        check(experiment_files(joined) == experiment_files(whole),
+              "the joined record is not the whole experiment's")
+    cases = [
+        ([shards[0], shards[1]], "shard 2/3 is missing"),
+        ([shards[0], shards[1], shards[1], shards[2]], "are both shard 1/3"),
+        ([shards[0], other, shards[2]], "is another experiment than"),
+        ([shards[0], shards[1], cut], "holds 11 of its 12 runs"),
+        ([shards[0], shards[1], doubled], "is in both"),
+        ([shards[0], shards[1], whole], "of another number of shards"),
+        ([shards[0], shards[1], os.path.join(scratch, "none")], "holds no record"),
+    ]
+    for folders, problem in cases:
+        out = os.path.join(scratch, "refused")
+        done = run(program, "--join", out, *folders)
+        lines = done.stderr.decode().splitlines()
+        check(done.returncode == 2 and len(lines) == 1 and problem in lines[0],
+              "%s: %d %r" % (problem, done.returncode, lines))
+        check(not os.path.exists(out), "%s: a refused join wrote %s" % (problem, out))
+    done = run(program, "--join", joined, *shards, "--jobs", "2")
+    check(done.returncode == 2 and b"--join takes only" in done.stderr, repr(done.stderr))
+
+
 CASES = {
+    "join": test_join,
+    "record": test_record,
+    "sweeps": test_sweeps,
     "single_runs": test_runs_are_single_runs,
     "jobs_and_resume": test_jobs_and_resume,
     "shards": test_shards_join_into_the_whole,

@@ -2,9 +2,9 @@
 """The built program run without a terminal: the map it generates or loads, the survivors
 listing, the turn log of its first turn, repeatable runs, and the command lines it refuses.
 
-    headless_test.py PATH_TO_TARVOLIN CASE
+    headless_test.py CASE PATH_TO_TARVOLIN
 
-CASE is one of the names in CASES. Every run happens in a scratch folder of its own.
+`headless_test.py --list` names the cases. Every run happens in a scratch folder of its own.
 """
 import os
 import re
@@ -12,7 +12,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 # The tests run from the source tree, which keeps no compiled modules.
 sys.dont_write_bytecode = True
@@ -20,7 +19,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from tarvolin_formats import (COLUMNS, ROWS, SEPARATOR_LINE as SEPARATOR,  # noqa: E402
                               ant_cells_in_scan_order, map_bytes, parse_listing, walled)
 import tarvolin_formats  # noqa: E402
+from harness import Cases, check, wait_for  # noqa: E402
 
+CASES = Cases()
 RUN_TIMEOUT = 120
 FIRST_RECORD = re.compile(
     r"NOVOROZENY-druh: ([12])poloha: (\d+):(\d+) cil:\d+:\d+ vule:\d+ vzdalenost:\d+"
@@ -28,11 +29,6 @@ FIRST_RECORD = re.compile(
 # The walls every generated map has besides its border: (first column, last column, first row,
 # last row) of each.
 FIXED_WALLS = [(39, 79, 24, 24), (26, 26, 1, 24), (19, 59, 36, 36)]
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 class Program:
@@ -70,6 +66,7 @@ def read_file(folder, name):
         return file.read()
 
 
+@CASES.case()
 def test_generated_map(program, scratch):
     """No map: one is generated with its walls and saved; the next run loads it unchanged."""
     first = os.path.join(scratch, "first")
@@ -113,6 +110,7 @@ def test_generated_map(program, scratch):
               (seed, "differs from seed 7's" if same else "equals seed 7's"))
 
 
+@CASES.case()
 def test_population_order(program, scratch):
     """A hand-made map: the listing names the ants newest first, the last ant cell first."""
     ants = [(5, 2), (3, 4), (7, 4), (40, 25), (41, 25), (2, 48), (10, 48), (78, 48)]
@@ -125,6 +123,7 @@ def test_population_order(program, scratch):
           "listing order %r" % listing)
 
 
+@CASES.case()
 def test_first_turn(program, scratch):
     """The log of turn 1: every ant once, newest first, with its first-visit prefix."""
     # No two ants touch, so none can be hurt before its own visit in the first turn.
@@ -146,6 +145,7 @@ def test_first_turn(program, scratch):
               "record %r for the listed ant %r" % (record, (species, column, row, female)))
 
 
+@CASES.case()
 def test_repeatable(program, scratch):
     """The same seed and map give the same run to the byte; another seed gives another run."""
     # Ants three and four cells apart meet, mate and fight within the 60 turns.
@@ -211,6 +211,7 @@ def expect_refused(program, folder, args, fragment, usage=True, **streams):
     check(folder_state(folder) == before, "%s touched the files of its folder" % what)
 
 
+@CASES.case()
 def test_command_line(program, scratch):
     """Bad options and values: exit code 2, one line naming the fault, no file touched."""
     empty = os.path.join(scratch, "empty")
@@ -237,6 +238,7 @@ def terminal_type(value):
     return environment
 
 
+@CASES.case()
 def test_no_terminal(program, scratch):
     """The interactive run without a terminal, or in one whose type takes no escape sequences
     (TERM unset, empty or dumb), points to --headless and touches no file."""
@@ -280,6 +282,7 @@ FAILURES = [
 ]
 
 
+@CASES.case()
 def test_run_time_errors(program, scratch):
     """A file that cannot be written stops the run with the report and its error number as the
     exit code, never with success."""
@@ -301,6 +304,7 @@ def test_run_time_errors(program, scratch):
         check(lines[1].startswith(subject + ": ") and lines[2] == "tarvolin: seed 1", what)
 
 
+@CASES.case()
 def test_one_run_per_folder(program, scratch):
     """A run started in a folder where another run is going on stops with exit code 75 and one
     line, before it changes any file; the lock goes with its process, even after kill -9. An
@@ -310,7 +314,8 @@ def test_one_run_per_folder(program, scratch):
                               "--delay", "100"], cwd=scratch, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
     try:
-        wait_until(lambda: os.path.exists(os.path.join(scratch, "zazn.txt")))
+        wait_for(lambda: os.path.exists(os.path.join(scratch, "zazn.txt")), "the first run's log",
+                 seconds=60)
         first.send_signal(signal.SIGSTOP)  # its files stay as they are while the second tries
         before = folder_state(scratch)
         for args in (["--headless", "--seed", "2", "--turns", "5"],
@@ -331,19 +336,13 @@ def test_one_run_per_folder(program, scratch):
                   out, "--jobs", "1"]
     running = subprocess.Popen(experiment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        wait_until(lambda: os.path.exists(os.path.join(out, "seed-1")))
+        wait_for(lambda: os.path.exists(os.path.join(out, "seed-1")), "the experiment's first run",
+                 seconds=60)
         done = subprocess.run(experiment, capture_output=True, timeout=RUN_TIMEOUT)
         check(done.returncode == 75 and b"another experiment" in done.stderr, repr(done.stderr))
     finally:
         running.kill()
         running.wait()
-
-
-def wait_until(condition, seconds=60):
-    deadline = time.time() + seconds
-    while not condition():
-        check(time.time() < deadline, "waited in vain")
-        time.sleep(0.02)
 
 
 RULES_REFUSED = [
@@ -359,6 +358,7 @@ def run_files(folder):
     return read_file(folder, "mapa.txt"), read_file(folder, "zazn.txt")
 
 
+@CASES.case()
 def test_rules(program, scratch):
     """The rules' numbers: --show-rules makes a file that --rules reads back as the defaults; a
     run off the defaults names its rules on the seed line, which alone repeats it; bad rules are
@@ -408,27 +408,11 @@ def test_rules(program, scratch):
                    bad + ":3: max_age is set twice")
 
 
-CASES = {
-    "rules": test_rules,
-    "one_run_per_folder": test_one_run_per_folder,
-    "generated_map": test_generated_map,
-    "population_order": test_population_order,
-    "first_turn": test_first_turn,
-    "repeatable": test_repeatable,
-    "command_line": test_command_line,
-    "no_terminal": test_no_terminal,
-    "run_time_errors": test_run_time_errors,
-}
-
-
-def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        sys.exit("usage: headless_test.py PATH_TO_TARVOLIN {%s}" % ",".join(CASES))
-    program = Program(os.path.abspath(sys.argv[1]))
+def run_case(case, arguments):
+    program, = arguments
     with tempfile.TemporaryDirectory(prefix="tarvolin-headless-") as scratch:
-        CASES[sys.argv[2]](program, scratch)
-    print("%s: passed" % sys.argv[2])
+        case(Program(os.path.abspath(program)), scratch)
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(run_case)

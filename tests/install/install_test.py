@@ -3,12 +3,19 @@
 
 Cases:
   install          installs into PREFIX (emptied first) and checks every file it puts there
+  install_unbuilt  installing before the programs are built copies nothing and says what to build
   man_pages        man renders both pages without a warning, with every option of --help
   completions      bash completes both programs' options and values from their completions
   readme_examples  the README's sh examples, run as written with only PREFIX/bin added to PATH
   debian_package   cpack makes a .deb that holds the same files and whose programs run
+  lintian          lintian finds nothing in that .deb
+  agreement        --help, the manual page and the README name the same options and exit codes
+  licence          the MIT licence, with its copyright line, wherever a user looks for it
+  apt_install      apt-get installs that .deb, man finds its page, the programs run; it goes
+                   again whole with apt-get purge
   test_packages    cmake/install-test-packages.sh installs what is missing, and nothing else
 
+`install_test.py --list` names the cases, each with the programs it needs.
 Usage: install_test.py CASE --source DIR --build DIR --prefix DIR --cmake PATH --cpack PATH
 """
 import argparse
@@ -19,22 +26,17 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from harness import SKIPPED, Cases, check  # noqa: E402
+
+CASES = Cases()
 PROGRAMS = ["tarvolin", "tarvolin-stats"]
 INSTALLED = (["bin/" + program for program in PROGRAMS]
-             + ["share/man/man1/%s.1" % program for program in PROGRAMS]
-             + ["share/bash-completion/completions/" + program for program in PROGRAMS])
+             + ["share/man/man1/%s.1.gz" % program for program in PROGRAMS]
+             + ["share/bash-completion/completions/" + program for program in PROGRAMS]
+             + ["share/doc/tarvolin/copyright", "share/doc/tarvolin/changelog.gz"])
 SEPARATOR = b"-----------------NOVY TAH-----------------\r\n"
 RUN_TIMEOUT = 600
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def check(condition, message):
-    if not condition:
-        fail(message)
 
 
 def run(command, **options):
@@ -67,6 +69,7 @@ def help_of(arguments, program):
     return done.stdout.decode()
 
 
+@CASES.case()
 def test_install(arguments):
     shutil.rmtree(arguments.prefix, ignore_errors=True)
     done = run([arguments.cmake, "--install", arguments.build, "--prefix", arguments.prefix])
@@ -78,21 +81,39 @@ def test_install(arguments):
               program + " is not executable")
 
 
+@CASES.case()
+def test_install_unbuilt(arguments):
+    """Installing from a build folder whose programs were never built copies nothing, and says
+    what to build."""
+    with tempfile.TemporaryDirectory(prefix="tarvolin-unbuilt-") as folder:
+        build, prefix = os.path.join(folder, "build"), os.path.join(folder, "prefix")
+        configured = run([arguments.cmake, "-S", arguments.source, "-B", build,
+                          "-DCMAKE_BUILD_TYPE=RelWithDebInfo"])
+        check(configured.returncode == 0, "configuring: %s" % configured.stderr.decode())
+        done = run([arguments.cmake, "--install", build, "--prefix", prefix])
+        message = " ".join(done.stderr.decode().split())
+        check(done.returncode != 0 and "is not built, and nothing was installed" in message
+              and "--target tarvolin tarvolin-stats" in message,
+              "cmake --install of an unbuilt folder: exit code %d, %r" % (done.returncode, message))
+        check(not os.path.exists(prefix), "installed %s" % sorted(files_under(prefix)))
+
+
 # Sections every page has, and those of one page only.
-SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES",
-            "SEE ALSO"]
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "ENVIRONMENT",
+            "EXAMPLES", "COPYRIGHT", "SEE ALSO"]
 OWN_SECTIONS = {"tarvolin": ["RULES", "KEYS"], "tarvolin-stats": []}
 # What the keys section of tarvolin's page names, as man shows it.
 KEYS = ["Enter", "any key", "w, a, d, x", "i ", "q, Q", "any other key", "Ctrl-C"]
 
 
+@CASES.case(needs=("man",))
 def test_man_pages(arguments):
     environment = dict(os.environ, MANWIDTH="80", MANPAGER="cat", LC_ALL="C.UTF-8")
     version = run([os.path.join(arguments.prefix, "bin", "tarvolin"), "--version"])
-    version = version.stdout.decode().strip()
+    version = version.stdout.decode().splitlines()[0]
     shown = {}
     for program in PROGRAMS:
-        page = os.path.join(arguments.prefix, "share/man/man1", program + ".1")
+        page = os.path.join(arguments.prefix, "share/man/man1", program + ".1.gz")
         done = run(["man", "--warnings", "-l", page], env=environment)
         shown[program] = done.stdout.decode()
         check(done.returncode == 0 and done.stderr == b"",
@@ -100,8 +121,9 @@ def test_man_pages(arguments):
         headings = re.findall(r"^([A-Z][A-Z ]+)$", shown[program], re.MULTILINE)
         check(set(headings) == set(SECTIONS + OWN_SECTIONS[program]),
               "%s: the sections are %s" % (program, headings))
-        check(shown[program].rstrip().splitlines()[-1].startswith(version),
-              "%s: the page is not of %r" % (program, version))
+        footer = shown[program].rstrip().splitlines()[-1]
+        check(footer.startswith(version) and re.search(r"\b\d{4}-\d\d-\d\d\b", footer),
+              "%s: the page is not of %r, or has no date: %r" % (program, version, footer))
         options_section = section(shown[program], "OPTIONS")
         for option in options_of(help_of(arguments, program)):
             check(re.search(r"^ {7}(?:.*, )?%s(?=[ ,]|$)" % re.escape(option), options_section,
@@ -118,6 +140,99 @@ def section(page, heading):
     start = page.index("\n%s\n" % heading) + len(heading) + 2
     following = re.search(r"^[A-Z]", page[start:], re.MULTILINE)
     return page[start:start + following.start()] if following else page[start:]
+
+
+def rendered_page(arguments, program):
+    page = os.path.join(arguments.prefix, "share/man/man1", program + ".1.gz")
+    environment = dict(os.environ, MANWIDTH="80", MANPAGER="cat", LC_ALL="C.UTF-8")
+    return run(["man", "-l", page], env=environment).stdout.decode()
+
+
+def readme_section(readme, heading):
+    """A section of the README from its heading to the next heading of its level or above."""
+    level = heading.split(" ")[0]
+    start = readme.index("\n" + heading + "\n")
+    following = re.search(r"^#{1,%d} " % len(level), readme[start + len(heading) + 2:],
+                          re.MULTILINE)
+    end = start + len(heading) + 2 + following.start() if following else len(readme)
+    return readme[start:end]
+
+
+def exit_codes_of(text):
+    """The exit codes a text names: whole numbers of up to three digits, not a part of a
+    report's location (0003:0002) or of another number."""
+    return {int(number) for number in re.findall(r"(?<![\d:.])\b(\d{1,3})\b(?![\d:.])", text)}
+
+
+# Where the README describes each program's options and exit codes.
+README_OPTIONS = {"tarvolin": ["## Command line", "## Experiments"],
+                  "tarvolin-stats": ["### Options"]}
+README_EXIT_CODES = {"tarvolin": ["## Exit codes and run-time errors", "## Command line"],
+                     "tarvolin-stats": ["## Population statistics: `tarvolin-stats`"]}
+
+
+@CASES.case(needs=("man",))
+def test_agreement(arguments):
+    """--help, the manual page and the README name the same options, and every exit code that
+    --help names is in the manual page's EXIT STATUS, and every one of those in the README."""
+    with open(os.path.join(arguments.source, "README.md")) as text:
+        readme = text.read()
+    for program in PROGRAMS:
+        helped = help_of(arguments, program)
+        in_help = set(options_of(helped))
+        page = rendered_page(arguments, program)
+        in_page = set(options_of(section(page, "OPTIONS").replace(" " * 7, "  ")))
+        described = "".join(readme_section(readme, heading) for heading in README_OPTIONS[program])
+        # The README's tables and lists name the options; its prose may name other programs'.
+        entries = "\n".join(re.findall(r"^(?:\|.*|- .*(?:\n  .*)*)$", described, re.MULTILINE))
+        in_readme = set(re.findall(r"`(-{1,2}[A-Za-z][\w-]*)", entries))
+        check(in_help == in_page, "%s: --help has %s, the manual page %s"
+              % (program, sorted(in_help), sorted(in_page)))
+        check(in_help == in_readme, "%s: --help has %s, the README %s"
+              % (program, sorted(in_help), sorted(in_readme)))
+        helped_codes = exit_codes_of(helped[helped.index("Exit codes:"):])
+        page_codes = exit_codes_of(section(page, "EXIT STATUS"))
+        readme_codes = exit_codes_of("".join(
+            readme_section(readme, heading) for heading in README_EXIT_CODES[program]))
+        check(helped_codes <= page_codes, "%s: --help names exit codes %s, the manual page %s"
+              % (program, sorted(helped_codes), sorted(page_codes)))
+        check(page_codes <= readme_codes, "%s: the manual page names exit codes %s, the README %s"
+              % (program, sorted(page_codes), sorted(readme_codes)))
+        environment = section(page, "ENVIRONMENT")
+        if program == "tarvolin":
+            for variable in ("TERM", "LC_ALL", "LC_CTYPE", "LANG", "NO_COLOR"):
+                check(re.search(r"\b%s\b" % variable, environment),
+                      "the manual page's ENVIRONMENT does not name " + variable)
+
+
+@CASES.case(needs=("man",))
+def test_licence(arguments):
+    """The MIT licence of LICENSE is named where a user looks: --version, the manual pages, the
+    README and the copyright file, each with the copyright line of LICENSE."""
+    with open(os.path.join(arguments.source, "LICENSE")) as text:
+        licence = text.read().splitlines()
+    check(licence[0] == "MIT License", "LICENSE is not the MIT licence: %r" % licence[0])
+    holder = licence[2].replace("Copyright (c) ", "")
+    with open(os.path.join(arguments.source, "README.md")) as text:
+        readme = text.read()
+    licence_section = readme_section(readme, "## Licence")
+    check("MIT" in licence_section and "LICENSE" in licence_section and holder in licence_section,
+          "the README's Licence section: %r" % licence_section)
+    for program in PROGRAMS:
+        version = run([os.path.join(arguments.prefix, "bin", program), "--version"])
+        lines = version.stdout.decode().splitlines()
+        check(lines[1:] == [licence[2], "MIT licence: free to use, change and share, with no "
+                            "warranty."], "%s --version: %r" % (program, lines))
+        copyright_section = " ".join(re.sub(r"\u2010\n\s*", "", section(
+            rendered_page(arguments, program), "COPYRIGHT")).split())
+        check(holder in copyright_section and "MIT licence" in copyright_section,
+              "the manual page of %s: %r" % (program, copyright_section))
+    with open(os.path.join(arguments.prefix, "share/doc/tarvolin/copyright")) as text:
+        copyright_file = text.read()
+    body = " ".join(line for line in licence[4:] if line)
+    check("License: Expat" in copyright_file and "Copyright: " + holder in copyright_file
+          and " ".join(copyright_file.replace("\n .\n", "\n").split()).endswith(" ".join(body.split())),
+          "the copyright file does not hold LICENSE: %r" % copyright_file)
 
 
 def complete(completion, words, folder):
@@ -145,6 +260,7 @@ def rules_of(arguments):
             and not line.startswith("#")}
 
 
+@CASES.case()
 def test_completions(arguments):
     tarvolin_options = set(options_of(help_of(arguments, "tarvolin")))
     stats_options = set(options_of(help_of(arguments, "tarvolin-stats")))
@@ -262,6 +378,7 @@ EXAMPLE_CHECKS = {
 }
 
 
+@CASES.case(needs=("rsvg-convert",))
 def test_readme_examples(arguments):
     examples = readme_examples(os.path.join(arguments.source, "README.md"))
     check(len(examples) == len(EXAMPLE_CHECKS),
@@ -282,16 +399,29 @@ def test_readme_examples(arguments):
         print("passed: " + first)
 
 
+def package_folder(arguments):
+    return os.path.join(arguments.prefix, os.pardir, "package")
+
+
+def the_package(arguments):
+    """The .deb that the case debian_package made."""
+    folder = package_folder(arguments)
+    packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
+    check(len(packages) == 1, "cpack made %s" % packages)
+    return os.path.abspath(os.path.join(folder, packages[0]))
+
+
+@CASES.case(needs=("dpkg-deb",))
 def test_debian_package(arguments):
     version = run([os.path.join(arguments.build, "driver", "tarvolin"), "--version"])
-    version = version.stdout.decode().split()[-1]
+    version = version.stdout.decode().splitlines()[0].split()[-1]
+    folder = package_folder(arguments)
+    shutil.rmtree(folder, ignore_errors=True)
+    done = run([arguments.cpack, "-G", "DEB", "--config",
+                os.path.join(arguments.build, "CPackConfig.cmake"), "-B", folder])
+    check(done.returncode == 0, "cpack: %s" % done.stdout.decode() + done.stderr.decode())
+    package = the_package(arguments)
     with tempfile.TemporaryDirectory(prefix="tarvolin-deb-") as folder:
-        done = run([arguments.cpack, "-G", "DEB", "--config",
-                    os.path.join(arguments.build, "CPackConfig.cmake"), "-B", folder])
-        check(done.returncode == 0, "cpack: %s" % done.stdout.decode() + done.stderr.decode())
-        packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
-        check(len(packages) == 1, "cpack made %s" % packages)
-        package = os.path.join(folder, packages[0])
         listing = run(["dpkg-deb", "-c", package]).stdout.decode()
         listed = {line.split()[-1] for line in listing.splitlines() if not line.startswith("d")}
         expected = {"./usr/" + path for path in INSTALLED}
@@ -307,6 +437,66 @@ def test_debian_package(arguments):
             shown = run([os.path.join(unpacked, "usr/bin", program), "--help"])
             check(shown.returncode == 0 and shown.stdout.startswith(b"Usage: " + program.encode()),
                   "the packaged %s --help: %r" % (program, shown))
+            needed = re.findall(r"\(NEEDED\).*\[(.*)\]", run(
+                ["readelf", "-d", os.path.join(unpacked, "usr/bin", program)]).stdout.decode())
+            check("libstdc++.so.6" in needed,
+                  "the packaged %s does not load the system's C++ run-time: %s" % (program, needed))
+
+
+@CASES.case(needs=("lintian",))
+def test_lintian(arguments):
+    """Debian's checks find nothing at the levels given: in a hardened build the informational
+    and pedantic ones too, which include the hardening's."""
+    levels = arguments.lintian_fail_on.split(",")
+    shown = ["--display-info"] * ("info" in levels) + ["--pedantic"] * ("pedantic" in levels)
+    done = run(["lintian", "--fail-on", arguments.lintian_fail_on] + shown
+               + [the_package(arguments)])
+    check(done.returncode == 0 and done.stdout == b"",
+          "lintian: exit code %d\n%s" % (done.returncode, done.stdout.decode()))
+
+
+def installed_package_files():
+    done = run(["dpkg-query", "-W", "-f=${Status}", "tarvolin"])
+    return done.returncode == 0 and b"install ok installed" in done.stdout
+
+
+@CASES.case(needs=("man",))
+def test_apt_install(arguments):
+    """The package as a user installs it with apt-get, uses it and removes it."""
+    if os.geteuid() != 0:
+        print("skipped: installing a package system-wide needs root")
+        sys.exit(SKIPPED)
+    check(not installed_package_files(),
+          "a tarvolin package is already installed here; remove it first, as this test removes it")
+    # Another apt-get on the machine holds dpkg's lock for a while: wait for it to let go.
+    apt = ["apt-get", "-y", "-q", "--no-install-recommends", "-o", "DPkg::Lock::Timeout=300"]
+    environment = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    done = run(apt + ["install", the_package(arguments)], env=environment)
+    check(done.returncode == 0, "apt-get install: %s" % done.stderr.decode())
+    try:
+        check(installed_package_files(), "apt-get did not install the package")
+        found = run(["man", "-w", "tarvolin"]).stdout.decode().strip()
+        check(found == "/usr/share/man/man1/tarvolin.1.gz", "man -w tarvolin: %r" % found)
+        page = run(["man", "tarvolin"], env=dict(os.environ, MANPAGER="cat", MANWIDTH="80"))
+        check(page.returncode == 0 and b"EXIT STATUS" in page.stdout, "man tarvolin: %r" % page)
+        check(os.path.isfile("/usr/share/doc/tarvolin/copyright"), "no copyright file")
+        with tempfile.TemporaryDirectory(prefix="tarvolin-apt-") as folder:
+            ran = run(["tarvolin", "--headless", "--seed", "3", "--turns", "20"], cwd=folder,
+                      env=dict(os.environ, PATH="/usr/bin:/bin"))
+            check(ran.returncode == 0 and ran.stderr.endswith(b"tarvolin: seed 3\n"),
+                  "the installed tarvolin: %r" % ran)
+            table = run(["tarvolin-stats", "zazn.txt"], cwd=folder,
+                        env=dict(os.environ, PATH="/usr/bin:/bin"))
+            check(table.returncode == 0 and len(table.stdout.splitlines()) == 21,
+                  "the installed tarvolin-stats: %r" % table)
+    finally:
+        removed = run(apt + ["purge", "tarvolin"], env=environment)
+    check(removed.returncode == 0, "apt-get purge: %s" % removed.stderr.decode())
+    check(not installed_package_files(), "the package is still installed")
+    left = [path for path in ("/usr/bin/tarvolin", "/usr/bin/tarvolin-stats",
+                              "/usr/share/doc/tarvolin", "/usr/share/man/man1/tarvolin.1.gz")
+            if os.path.exists(path)]
+    check(not left, "left behind after removal: %s" % left)
 
 
 # Stand-ins for the commands the package script calls: each logs its arguments and answers as
@@ -320,6 +510,7 @@ STAND_INS = {
 }
 
 
+@CASES.case()
 def test_test_packages(arguments):
     script = os.path.join(arguments.source, "cmake", "install-test-packages.sh")
     with open(script) as text:
@@ -370,28 +561,16 @@ def test_test_packages(arguments):
                       % (what, done.stderr))
 
 
-CASES = {
-    "install": test_install,
-    "man_pages": test_man_pages,
-    "completions": test_completions,
-    "readme_examples": test_readme_examples,
-    "debian_package": test_debian_package,
-    "test_packages": test_test_packages,
-}
-
-
-def main():
+def run_case(case, arguments):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("case", choices=CASES)
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--cpack", required=True)
-    arguments = parser.parse_args()
-    CASES[arguments.case](arguments)
-    print("%s: passed" % arguments.case)
+    parser.add_argument("--lintian-fail-on", default="error,warning")
+    case(parser.parse_args(arguments))
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(run_case)

@@ -3,12 +3,17 @@
 - a source of a layer includes only from its own layer and those below it, never from above;
 - the simulation's libraries hold no writable data of their own (no namespace-scope or static
   mutable variable): all its state lives in objects, so several simulations can run at once.
-Usage: layers_test.py SOURCE_FOLDER LIBRARY...
+Usage: layers_test.py layers SOURCE_FOLDER LIBRARY... (its one case)
 """
 import os
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from harness import Cases, check  # noqa: E402
+
+CASES = Cases()
 
 # Each layer with the layers it may include from, its own among them.
 LAYERS = {
@@ -16,10 +21,13 @@ LAYERS = {
     "world": {"console", "world"},
     "ants": {"console", "world", "ants"},
     "perception": {"console", "world", "ants", "perception"},
-    "run": {"console", "world", "ants", "perception", "run"},
-    "watch": {"console", "world", "ants", "perception", "run", "watch"},
-    "driver": {"console", "world", "ants", "perception", "run", "watch", "driver"},
-    "stats": {"stats"},
+    "simulation": {"console", "world", "ants", "perception", "simulation"},
+    "watch": {"console", "world", "ants", "perception", "simulation", "watch"},
+    "experiment": {"console", "world", "ants", "perception", "simulation", "experiment"},
+    "driver": {"console", "world", "ants", "perception", "simulation", "watch", "experiment",
+               "driver"},
+    # tarvolin-stats shows names as the program does, with console/shown_name.h alone.
+    "stats": {"console", "stats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/', re.M)
 # Writable data (nm's B, D, b, d) of the simulation's namespaces.
@@ -47,15 +55,13 @@ def writable_data(library):
             for symbol in WRITABLE.findall(listing.stdout)]
 
 
-def main():
-    source, libraries = sys.argv[1], sys.argv[2:]
+@CASES.case()
+def test_layers(source, *libraries):
     problems = include_problems(source)
     for library in libraries:
         problems += writable_data(library)
-    for problem in problems:
-        print(problem)
-    sys.exit(1 if problems else 0)
+    check(not problems, "\n".join(problems))
 
 
 if __name__ == "__main__":
-    main()
+    CASES.main(lambda case, arguments: case(*arguments))

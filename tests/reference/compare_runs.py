@@ -2,13 +2,15 @@
 """Runs the built program headless and the independent model on the same seeds
 and maps, and compares the turn logs (and generated maps) byte for byte.
 
-    python3 compare_runs.py PATH_TO_TARVOLIN [--only SUBSTRING] [--keep DIR]
+    python3 compare_runs.py reference_model_matches_program PATH_TO_TARVOLIN
+                            [--only SUBSTRING] [--keep DIR]
 
-Each case runs in a scratch folder of its own. On a mismatch it prints the
-first differing turn and line of both logs and the run ends with exit code 1.
+It is the script's one case. Each run of the two runs in a scratch folder of its own. On a
+mismatch it prints the first differing turn and line of both logs and the case fails.
 """
 
 import argparse
+import concurrent.futures
 import os
 import random
 import shutil
@@ -24,6 +26,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 
 import tarvolin_model as model  # noqa: E402
 from tarvolin_formats import COLUMNS, MAP_BYTES, TURN_END as SEPARATOR  # noqa: E402
+from harness import Cases, check  # noqa: E402
+
+CASES = Cases()
 
 MAPS = os.path.join(HERE, "maps")
 PROGRAM_TIMEOUT = 120
@@ -46,7 +51,7 @@ class Case:
         self.stale_log = stale_log
 
 
-CASES = [
+RUNS = [
     Case("generated map, seed 1", 1, 300),
     Case("generated map, seed 7", 7, 300),
     Case("generated map, seed 42", 42, 300),
@@ -81,7 +86,7 @@ CASES = [
 ]
 # A sweep of generated maps, for the rarer turns of the rules that no chosen
 # case happens to reach.
-CASES += [Case("generated map, seed %d" % seed, seed, 300) for seed in range(100, 140)]
+RUNS += [Case("generated map, seed %d" % seed, seed, 300) for seed in range(100, 140)]
 
 
 def random_map(number):
@@ -114,7 +119,7 @@ def random_map(number):
     return b"".join(rows)
 
 
-CASES += [Case("random map %d" % number, 1000 + number, 200, map_bytes=random_map(number))
+RUNS += [Case("random map %d" % number, 1000 + number, 200, map_bytes=random_map(number))
           for number in range(30)]
 
 
@@ -146,7 +151,7 @@ def random_rules(number, extreme):
 
 # Rules away from their defaults, every rule at both ends of its range, on generated maps (where
 # the map's rules act) and on maps of random make-up.
-CASES += [Case("random rules %d, %s" % (number, "extreme" if extreme else "moderate"),
+RUNS += [Case("random rules %d, %s" % (number, "extreme" if extreme else "moderate"),
                3000 + number, 120, rules=random_rules(number, extreme),
                map_bytes=None if number % 3 else random_map(100 + number))
           for extreme in (True, False) for number in range(2 * len(model.DEFAULT_RULES))]
@@ -278,42 +283,54 @@ def check_model():
     return []
 
 
-def main():
+@CASES.case()
+def test_reference_model_matches_program(arguments):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program", help="path of the built tarvolin")
     parser.add_argument("--only", help="run only the cases whose name holds this text")
     parser.add_argument("--keep", help="keep each case's folder under this directory")
-    args = parser.parse_args()
+    args = parser.parse_args(arguments)
     program = os.path.abspath(args.program)
 
     failed = check_model()
     for text in failed:
         print("FAIL model:", text)
     started = time.monotonic()
-    for case in CASES:
-        if args.only and args.only not in case.name:
-            continue
-        case_started = time.monotonic()
-        with tempfile.TemporaryDirectory(prefix="tarvolin-reference-") as folder:
-            try:
-                failures, program_time = check_case(program, case, folder)
-            except (RuntimeError, subprocess.TimeoutExpired) as error:
-                failures, program_time = [str(error)], 0.0
-            if args.keep:
-                shutil.copytree(folder, os.path.join(args.keep, case.name.replace(" ", "_")),
-                                dirs_exist_ok=True)
-        took = time.monotonic() - case_started
-        status = "FAIL" if failures else "ok  "
-        print("%s %s (seed %d, %d turns%s): %.1f s, program %.2f s" % (
-            status, case.name, case.seed, case.turns,
-            ", map " + case.map_file if case.map_file else "", took, program_time))
-        for text in failures:
-            print("     " + text.replace("\n", "\n     "))
-        if failures:
-            failed.append(case.name)
+    cases = [case for case in RUNS if not args.only or args.only in case.name]
+    # The cases are independent, each in a folder of its own: the model, the slow side, runs on
+    # every processor.
+    with concurrent.futures.ProcessPoolExecutor() as pool:
+        outcomes = pool.map(run_case, [(program, case, args.keep) for case in cases])
+        for case, (failures, program_time, took) in zip(cases, outcomes):
+            report(case, failures, program_time, took)
+            if failures:
+                failed.append(case.name)
     print("%d case(s) failed; %.1f s in all" % (len(failed), time.monotonic() - started))
-    return 1 if failed else 0
+    check(not failed, "the program and the model differ: %s" % ", ".join(failed))
+
+
+def run_case(work):
+    program, case, keep = work
+    case_started = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="tarvolin-reference-") as folder:
+        try:
+            failures, program_time = check_case(program, case, folder)
+        except (RuntimeError, subprocess.TimeoutExpired) as error:
+            failures, program_time = [str(error)], 0.0
+        if keep:
+            shutil.copytree(folder, os.path.join(keep, case.name.replace(" ", "_")),
+                            dirs_exist_ok=True)
+    return failures, program_time, time.monotonic() - case_started
+
+
+def report(case, failures, program_time, took):
+    status = "FAIL" if failures else "ok  "
+    print("%s %s (seed %d, %d turns%s): %.1f s, program %.2f s" % (
+        status, case.name, case.seed, case.turns,
+        ", map " + case.map_file if case.map_file else "", took, program_time))
+    for text in failures:
+        print("     " + text.replace("\n", "\n     "))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    CASES.main(lambda case, arguments: case(arguments))

@@ -4,6 +4,7 @@ the map file, the turn log, the survivors listing and the run-time error report.
 A test puts tests/support on its path (see `support_path` in the tests) and imports this module
 instead of spelling the formats out again.
 """
+import os
 import re
 
 # The grid of the world, and the text screen it is drawn on.
@@ -103,3 +104,24 @@ def ant_cells_in_scan_order(cells):
     """The ant cells of a map, row by row from the top, each row from the left."""
     return [(column, row) for row in range(1, ROWS + 1) for column in range(1, COLUMNS + 1)
             if cells.get((column, row)) == "m"]
+
+
+# The fields of an experiment's record that differ between two makings of the same experiment:
+# when it started, and the command line, which names its folder.
+RECORD_NAME = "experiment.json"
+RECORD_OWN_FIELDS = re.compile(rb'^  "(started|command_line)": .*\n', re.MULTILINE)
+
+
+def experiment_files(top):
+    """{relative name: bytes} of every file below an experiment's folder, its record without the
+    fields that differ between two makings of the same experiment."""
+    found = {}
+    for folder, _, names in os.walk(top):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as data:
+                content = data.read()
+            if name == RECORD_NAME and folder == top:
+                content = RECORD_OWN_FIELDS.sub(b"", content)
+            found[os.path.relpath(path, top)] = content
+    return found

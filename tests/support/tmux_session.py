@@ -8,10 +8,9 @@ colour numbers.
 import os
 import re
 import shlex
-import shutil
 import subprocess
-import time
 
+from harness import wait_for
 from tarvolin_formats import SCREEN_COLUMNS as COLUMNS, SCREEN_ROWS as ROWS
 
 TMUX_TIMEOUT = 30
@@ -23,10 +22,6 @@ BASE_ENVIRONMENT = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "tmux-25
 PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;:?]*[A-Za-z]|[()][A-Za-z0-9]|.)")
-
-
-def tmux_available():
-    return shutil.which("tmux") is not None
 
 
 class Cell:
@@ -129,6 +124,11 @@ class Screen:
     def all_text(self):
         return "\n".join(self.text(row) for row in range(1, ROWS + 1))
 
+    def same_as(self, other):
+        """The same characters in the same colours in every cell."""
+        return all((a.char, a.colour, a.background) == (b.char, b.colour, b.background)
+                   for mine, theirs in zip(self.rows, other.rows) for a, b in zip(mine, theirs))
+
     def map_area(self):
         """The characters of columns 1..79 and rows 1..49, for telling two captures apart."""
         return tuple(self.text(row, 1, COLUMNS - 1) for row in range(1, ROWS))
@@ -186,6 +186,10 @@ class Session:
         self.keys("-l", line)
         self.keys("Enter")
 
+    def picture(self):
+        """The pane's text, for the message of a wait that timed out."""
+        return self.capture().all_text()
+
     def capture(self):
         # -N keeps the blanks at the ends of rows, whose background may be set.
         return Screen(self.tmux("capture-pane", "-p", "-e", "-N", "-t", "main"))
@@ -221,33 +225,20 @@ class Session:
 
     def process_of(self, program):
         """The process below the pane's shell that runs the executable `program`."""
+        return wait_for(lambda: self.running(program), "a process of %s in the pane" % program,
+                        seconds=TMUX_TIMEOUT)
+
+    def running(self, program):
+        """The process below the pane's shell that runs the executable `program`, or None."""
         wanted = os.path.realpath(program)
-        deadline = time.monotonic() + TMUX_TIMEOUT
-        while time.monotonic() < deadline:
-            waiting = [int(self.flag("pane_pid"))]
-            while waiting:
-                pid = waiting.pop()
-                try:
-                    if os.path.realpath("/proc/%d/exe" % pid) == wanted:
-                        return pid
-                    with open("/proc/%d/task/%d/children" % (pid, pid)) as children:
-                        waiting.extend(int(child) for child in children.read().split())
-                except OSError:
-                    continue
-            time.sleep(0.05)
-        raise AssertionError("no process of %s in the pane" % program)
-
-
-def wait_for(condition, what, seconds=20.0, session=None):
-    """Polls `condition` until it returns something true, and returns that. On the deadline it
-    fails, with the pane's last picture when a session is given."""
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            picture = ("\n" + session.capture().all_text()) if session else ""
-            raise AssertionError("timed out after %.0f s waiting for %s%s" % (
-                seconds, what, picture))
-        time.sleep(0.05)
+        waiting = [int(self.flag("pane_pid"))]
+        while waiting:
+            pid = waiting.pop()
+            try:
+                if os.path.realpath("/proc/%d/exe" % pid) == wanted:
+                    return pid
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as children:
+                    waiting.extend(int(child) for child in children.read().split())
+            except OSError:
+                continue
+        return None

@@ -5,21 +5,21 @@ Checks what a person would see: coloured cells and the full block on the screen,
 decoded, the wait in a terminal too small and the drawing once it is enlarged, the
 terminal given back while the job is stopped (Ctrl-Z) and taken again on fg, and the
 terminal left as it was found after a normal exit, Ctrl-C, SIGTERM and a crash signal.
-Usage: console_terminal_test.py PATH_TO_CONSOLE_DEMO. Exit 77 (skipped) without tmux.
+Usage: console_terminal_test.py console_terminal PATH_TO_CONSOLE_DEMO (its one case).
 """
 import os
 import re
 import signal
 import sys
 import tempfile
-import time
 
 # The tests run from the source tree, which keeps no compiled modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_session import Session, tmux_available, wait_for as wait_until  # noqa: E402
+from harness import Cases, check, fail, wait_for, waiting  # noqa: E402
+from tmux_session import Session  # noqa: E402
 
-SKIPPED = 77
+CASES = Cases(needs=("tmux",))
 FULL_BLOCK = "\u2588"
 RED, BLUE, YELLOW = 4, 1, 14
 
@@ -27,10 +27,6 @@ RED, BLUE, YELLOW = 4, 1, 14
 def settings(stty_output):
     """The terminal's modes from `stty -a`, without its size, which the tests change."""
     return re.sub(r"rows \d+; columns \d+;", "", stty_output)
-
-
-def wait_for(condition, what, seconds=10.0):
-    wait_until(condition, what, seconds=seconds)
 
 
 class Run:
@@ -62,15 +58,15 @@ class Run:
                  self.name + " to end")
         with open(self.path("code")) as code_file:
             code = int(code_file.read())
-        assert code == expected_code, "%s: exit code %d" % (self.name, code)
+        check(code == expected_code, "%s: exit code %d" % (self.name, code))
         with open(self.path("before")) as before, open(self.path("after")) as after:
-            assert settings(before.read()) == settings(after.read()), \
-                self.name + ": terminal settings changed"
+            check(settings(before.read()) == settings(after.read()),
+                  self.name + ": terminal settings changed")
         with open(self.path("stderr")) as stderr:
-            assert "tarvolin: seed 42" in stderr.read(), self.name + ": no seed line"
-        assert self.tmux.flag("alternate_on") == "0", self.name + ": still on the alternate screen"
-        assert self.tmux.flag("cursor_flag") == "1", self.name + ": cursor left hidden"
-        assert self.tmux.flag("wrap_flag") == "1", self.name + ": autowrap left off"
+            check("tarvolin: seed 42" in stderr.read(), self.name + ": no seed line")
+        check(self.tmux.flag("alternate_on") == "0", self.name + ": still on the alternate screen")
+        check(self.tmux.flag("cursor_flag") == "1", self.name + ": cursor left hidden")
+        check(self.tmux.flag("wrap_flag") == "1", self.name + ": autowrap left off")
         wait_for(lambda: any(line == "MARK-" + self.name for line in self.tmux.lines()),
                  self.name + ": the shell's screen back")
 
@@ -82,16 +78,17 @@ def check_screen_and_normal_exit(tmux, folder, demo):
     for colour in range(16):
         for column in (1 + colour * 3, 2 + colour * 3):
             cell = screen.cell(column, 3)
-            assert (cell.char, cell.colour) == (FULL_BLOCK, colour), \
-                "colour %d shows as %r in column %d" % (colour, cell, column)
+            check((cell.char, cell.colour) == (FULL_BLOCK, colour),
+                  "colour %d shows as %r in column %d" % (colour, cell, column))
     for first, word, colour in ((1, "red", RED), (5, "blue", BLUE), (10, "yellow", YELLOW)):
         shown = [screen.cell(first + index, 5) for index in range(len(word))]
-        assert all(cell.colour == colour for cell in shown) and \
-            "".join(cell.char for cell in shown) == word, repr(shown)
+        check(all(cell.colour == colour for cell in shown)
+              and "".join(cell.char for cell in shown) == word,
+              repr(shown))
     plain = tmux.lines()
-    assert plain[6] == FULL_BLOCK * 80, "row 7 is not 80 full blocks: %r" % plain[6]
-    assert plain[48] == " " * 79 + "#", "column 80 of row 49: %r" % plain[48]
-    assert plain[49].startswith("q quits; keys:")
+    check(plain[6] == FULL_BLOCK * 80, "row 7 is not 80 full blocks: %r" % plain[6])
+    check(plain[48] == " " * 79 + "#", "column 80 of row 49: %r" % plain[48])
+    check(plain[49].startswith("q quits; keys:"), "the last row: %r" % plain[49])
     tmux.keys("Up", "F1", "Home", "a", "Escape")
     wait_for(lambda: tmux.lines()[49].rstrip().endswith("keys: 0 72 0 59 0 71 97 27"),
              "the keys echoed as codes (last row: %r)" % tmux.lines()[49])
@@ -104,11 +101,12 @@ def check_too_small_terminal(tmux, folder, demo):
     run = Run(tmux, folder, demo, "small")
     wanted = "Tarvolin needs a terminal of 80 x 50; this one is 80 x 24."
     wait_for(lambda: tmux.lines()[0].startswith(wanted), "the too-small message")
-    time.sleep(0.3)
-    assert not run.demo_shown(), "drawn although too small"
+    pid = run.demo_pid()
+    wait_for(lambda: waiting(pid), "the demo to wait for a larger terminal")
+    check(not run.demo_shown(), "drawn although too small")
     tmux.resize(50)
     wait_for(run.demo_shown, "the screen after enlarging")
-    assert tmux.lines()[6] == FULL_BLOCK * 80
+    check(tmux.lines()[6] == FULL_BLOCK * 80, "row 7 is not 80 full blocks after enlarging")
     tmux.keys("q")
     run.finish(0)
 
@@ -134,8 +132,8 @@ def check_suspend_and_resume(tmux, folder, demo):
     wait_for(run.demo_shown, "the demo screen")
     tmux.keys("C-z")
     wait_for(lambda: any("Stopped" in line for line in tmux.lines()), "the job to stop")
-    assert tmux.flag("alternate_on") == "0", "stopped on the alternate screen"
-    assert tmux.flag("cursor_flag") == "1", "stopped with the cursor hidden"
+    check(tmux.flag("alternate_on") == "0", "stopped on the alternate screen")
+    check(tmux.flag("cursor_flag") == "1", "stopped with the cursor hidden")
     run.resume()
     wait_for(run.demo_shown, "the screen drawn again after fg")
     tmux.keys("Up")
@@ -158,35 +156,33 @@ def check_sigterm(tmux, folder, demo):
     run.finish(128 + signal.SIGTERM)
 
 
-def main():
-    if not tmux_available():
-        print("SKIP: tmux is not installed")
-        return SKIPPED
-    demo = os.path.abspath(sys.argv[1])
-    if not os.access(demo, os.X_OK):
-        print("FAIL: no program at " + demo)
-        return 1
+@CASES.case()
+def test_console_terminal(demo):
+    demo = os.path.abspath(demo)
+    check(os.access(demo, os.X_OK), "no program at " + demo)
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as folder:
         with Session("console", folder) as tmux:
             tmux.start_shell()
             checks = [check_screen_and_normal_exit, check_too_small_terminal,
                       check_ctrl_c_while_too_small, check_ctrl_c, check_sigterm, check_crash_signal,
                       check_suspend_and_resume]
-            failed = 0
-            for check in checks:
+            failed = []
+            for each in checks:
                 try:
-                    check(tmux, folder, demo)
-                    print("PASS", check.__name__)
+                    each(tmux, folder, demo)
+                    print("PASS", each.__name__)
                 except AssertionError as error:
-                    failed += 1
-                    print("FAIL", check.__name__ + ":", error)
+                    failed.append(each.__name__)
+                    print("FAIL", each.__name__ + ":", error)
                     print("\n".join(tmux.lines()))
+                    # The next check starts from the shell, with the demo gone.
                     tmux.keys("q")
                     tmux.resize(50)
-                    time.sleep(0.5)
-            print("%d passed, %d failed" % (len(checks) - failed, failed))
-            return 1 if failed else 0
+                    wait_for(lambda: tmux.running(demo) is None, "the demo to quit")
+            print("%d passed, %d failed" % (len(checks) - len(failed), len(failed)))
+            if failed:
+                fail("failed: " + ", ".join(failed))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    CASES.main(lambda case, arguments: case(*arguments))

@@ -8,26 +8,71 @@ uint8_t DrawCandidate(world::Random& random, uint8_t n) {
   return static_cast<uint8_t>(k - 1);
 }
 
-template <typename MarkTest>
-static CandidateList ListNeighbours(const Ant& ant, MarkTest qualifies) {
-  CandidateList list;
-  for (Offset offset : kNeighbourOrder) {
-    int column = ant.x + offset.dx;
-    int row = ant.y + offset.dy;
-    if (world::OnGrid(column, row) && qualifies(ant.marks[MarkIndex(offset.dx, offset.dy)])) {
-      list.Add(column, row);
+namespace {
+
+// The neighbours of a set (NeighbourBit), in the order of kNeighbourOrder: their steps, each plus
+// 1 so that no byte is below 0, a byte each, and how many they are.
+struct NeighbourSteps {
+  uint64_t columns;
+  uint64_t rows;
+  uint8_t n;
+};
+
+constexpr auto kNeighbourSteps = [] {
+  std::array<NeighbourSteps, 256> table{};
+  for (unsigned set = 0; set < table.size(); ++set) {
+    NeighbourSteps& steps = table[set];
+    for (Offset offset : kNeighbourOrder) {
+      if ((set & NeighbourBit(MarkIndex(offset.dx, offset.dy))) == 0) continue;
+      steps.columns |= uint64_t(offset.dx + 1) << 8 * steps.n;
+      steps.rows |= uint64_t(offset.dy + 1) << 8 * steps.n;
+      ++steps.n;
     }
   }
+  return table;
+}();
+
+// The neighbours off the grid of an ant on the first or last column or row, by NeighbourBit: a
+// loaded map may lack the wall border.
+template <std::size_t kLength>
+constexpr std::array<uint8_t, kLength + 1> OffGridAlong(bool alongRows) {
+  std::array<uint8_t, kLength + 1> offGrid{};
+  for (std::size_t index = 0; index < std::tuple_size_v<NeighbourMarks>; ++index) {
+    if (index == kCentreMark) continue;
+    // MarkIndex takes dx as the outer index.
+    int d = static_cast<int>(alongRows ? index % 3 : index / 3) - 1;
+    auto bit = static_cast<uint8_t>(NeighbourBit(index));
+    if (d == -1) offGrid[1] |= bit;
+    if (d == 1) offGrid[kLength] |= bit;
+  }
+  return offGrid;
+}
+
+constexpr auto kOffGridByColumn = OffGridAlong<world::kColumns>(false);
+constexpr auto kOffGridByRow = OffGridAlong<world::kRows>(true);
+
+// The list of the neighbours of `open` (NeighbourBit) that lie on the grid, eight bytes at a time:
+// whether a neighbour is listed follows no pattern a processor could predict.
+CandidateList ListNeighbours(const Ant& ant, uint64_t open) {
+  unsigned onGrid = ~(kOffGridByColumn[ant.x] | kOffGridByRow[ant.y]) & 0xffu;
+  const NeighbourSteps& steps = kNeighbourSteps[open & onGrid];
+  CandidateList list;
+  world::StoreWord(list.column.data(), steps.columns + (ant.x - 1u) * world::kEveryByte);
+  world::StoreWord(list.row.data(), steps.rows + (ant.y - 1u) * world::kEveryByte);
+  list.n = steps.n;
   return list;
 }
 
+}  // namespace
+
 // Only walls and ants carry the blocked mark, so food and corpses take a newborn.
 CandidateList BirthCells(const Ant& ant) {
-  return ListNeighbours(ant, [](uint8_t mark) { return mark != MarkBlocked; });
+  uint64_t marks = NeighbourMarksWord(ant.marks);
+  return ListNeighbours(ant, world::NonZeroBytes(marks ^ MarkBlocked * world::kEveryByte));
 }
 
 CandidateList WanderCells(const Ant& ant) {
-  return ListNeighbours(ant, [](uint8_t mark) { return mark == MarkNone; });
+  return ListNeighbours(ant, ~world::NonZeroBytes(NeighbourMarksWord(ant.marks)));
 }
 
 // Others see the ant's new age and energy once its action is over: no ant looks in between.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ants/ant.h"
+#include "world/byte_words.h"
 #include "world/random.h"
 
 namespace ants {
@@ -33,6 +34,22 @@ struct Offset {
 // The eight neighbours in the order in which birth and wandering consider them.
 inline constexpr std::array<Offset, 8> kNeighbourOrder{
     {{-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {-1, 0}}};
+
+// The eight neighbour marks without the centre's, byte i for bit i of a set of neighbours by
+// NeighbourBit.
+constexpr std::size_t kCentreMark = MarkIndex(0, 0);
+
+constexpr unsigned NeighbourBit(std::size_t markIndex) {
+  return 1u << (markIndex < kCentreMark ? markIndex : markIndex - 1);
+}
+
+inline uint64_t NeighbourMarksWord(const NeighbourMarks& marks) {
+  static_assert(kCentreMark == 4 && sizeof(NeighbourMarks) == 9);
+  // The four marks before the centre, then the four after it.
+  constexpr uint64_t kLowerHalf = 0xffffffff;
+  return (world::LoadWord(marks.data()) & kLowerHalf) |
+         (world::LoadWord(marks.data() + 1) & ~kLowerHalf);
+}
 
 // The cells each behaviour may choose from, built from the ant's marks of this turn. Cells off
 // the grid are never listed: a loaded map may lack the wall border.

@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "ants/candidates.h"
 #include "world/byte_words.h"
 #include "world/sight_grid.h"
@@ -39,24 +41,18 @@ struct FlightStep {
 
 // The cells a flight examines, in order, for each set of open directions: which directions are
 // open settles everything but what the cells hold. The set has a bit per neighbour mark, by
-// MarkIndex without the centre (OpenNeighbours).
+// NeighbourBit.
 struct FlightSteps {
   std::array<FlightStep, 16> step;
   uint8_t n;
 };
-
-constexpr std::size_t kCentreMark = MarkIndex(0, 0);
-
-constexpr unsigned OpenBit(std::size_t markIndex) {
-  return 1u << (markIndex < kCentreMark ? markIndex : markIndex - 1);
-}
 
 constexpr auto kFlightSteps = [] {
   std::array<FlightSteps, 256> table{};
   for (unsigned openSet = 0; openSet < table.size(); ++openSet) {
     auto open = [&](unsigned direction) {
       Offset neighbour = kFlightDirections[direction - 1].neighbour;
-      return (openSet & OpenBit(MarkIndex(neighbour.dx, neighbour.dy))) != 0;
+      return (openSet & NeighbourBit(MarkIndex(neighbour.dx, neighbour.dy))) != 0;
     };
     FlightSteps& steps = table[openSet];
     for (unsigned d = 0; d < kFlightDirections.size(); ++d) {
@@ -73,47 +69,56 @@ constexpr auto kFlightSteps = [] {
 }();
 
 // The neighbours whose marks leave their direction open to a flight, no mark or kin, one bit each
-// (OpenBit), all eight taken at once as one word.
+// (NeighbourBit), all eight taken at once as one word.
 unsigned OpenNeighbours(const NeighbourMarks& marks) {
-  static_assert(kCentreMark == 4 && sizeof(NeighbourMarks) == 9);
-  // The four marks before the centre, then the four after it.
-  constexpr uint64_t kLowerHalf = 0xffffffff;
-  uint64_t word = (world::LoadWord(marks.data()) & kLowerHalf) |
-                  (world::LoadWord(marks.data() + 1) & ~kLowerHalf);
+  uint64_t word = NeighbourMarksWord(marks);
   uint64_t closed =
       world::NonZeroBytes(word) & world::NonZeroBytes(word ^ MarkKin * world::kEveryByte);
   return static_cast<unsigned>(~closed & 0xff);
 }
 
+// The cells a flight of the ant examines, and which of them it may enter: bit i for step i.
+struct FlightChoices {
+  const FlightSteps& steps;
+  unsigned free;
+};
+
+// Every cell is tested, none branched on: whether a cell is blocked follows no pattern a
+// processor could predict.
+FlightChoices ChoicesOf(const Grid& grid, const Ant& ant) {
+  const FlightSteps& steps = kFlightSteps[OpenNeighbours(ant.marks)];
+  const world::SightGrid& sight = grid.Sight();
+  const std::ptrdiff_t centre = world::SightGrid::RowIndex(ant.x, ant.y);
+  unsigned free = 0;
+  for (std::size_t i = 0; i < steps.n; ++i) {
+    unsigned blocked = sight.FlagsAt(centre + steps.step[i].flagsOffset) & world::kBlocksEntry;
+    free |= static_cast<unsigned>(blocked == 0) << i;
+  }
+  return {steps, free};
+}
+
 }  // namespace
 
 CandidateList FlightCells(const Grid& grid, const Ant& ant) {
-  const FlightSteps& steps = kFlightSteps[OpenNeighbours(ant.marks)];
-  const world::SightGrid& sight = grid.Sight();
-  // Every cell is written, and only one not blocked is kept: whether a cell is blocked follows
-  // no pattern a processor could predict. The count and the position stay in registers: a
-  // write of a byte to the list could be a write to anything of one byte.
+  FlightChoices choices = ChoicesOf(grid, ant);
   CandidateList list;
-  const int x = ant.x;
-  const int y = ant.y;
-  const std::ptrdiff_t centre = world::SightGrid::RowIndex(x, y);
-  uint8_t n = 0;
-  for (std::size_t i = 0; i < steps.n; ++i) {
-    const FlightStep& step = steps.step[i];
-    list.column[n] = static_cast<uint8_t>(x + step.offset.dx);
-    list.row[n] = static_cast<uint8_t>(y + step.offset.dy);
-    n = static_cast<uint8_t>(
-        n + ((sight.FlagsAt(centre + step.flagsOffset) & world::kBlocksEntry) == 0));
+  for (unsigned free = choices.free; free != 0; free &= free - 1) {
+    const FlightStep& step = choices.steps.step[static_cast<std::size_t>(std::countr_zero(free))];
+    list.Add(ant.x + step.offset.dx, ant.y + step.offset.dy);
   }
-  list.n = n;
   return list;
 }
 
+// Only the drawn cell is looked up.
 void Ant::Flee(Grid& grid, world::Random& random) {
-  CandidateList list = FlightCells(grid, *this);
-  if (list.n == 0) return;
-  uint8_t k = DrawCandidate(random, list.n);
-  StepTowardUnshown(grid, list.column[k], list.row[k], fear);
+  FlightChoices choices = ChoicesOf(grid, *this);
+  if (choices.free == 0) return;
+  uint8_t k = DrawCandidate(random, static_cast<uint8_t>(std::popcount(choices.free)));
+  unsigned free = choices.free;
+  for (uint8_t skipped = 0; skipped < k; ++skipped) free &= free - 1;
+  const FlightStep& step = choices.steps.step[static_cast<std::size_t>(std::countr_zero(free))];
+  StepTowardUnshown(grid, static_cast<uint8_t>(x + step.offset.dx),
+                    static_cast<uint8_t>(y + step.offset.dy), fear);
 }
 
 }  // namespace ants

@@ -18,17 +18,17 @@ using world::kScanCells;
 using world::ScanCell;
 using world::ScanSet;
 
-// An enemy's score less its ring, raised by this so that it is never below 0.
-constexpr unsigned kEnemyKeyBias = world::kVisionRadius + 1;
+// A score less its ring, raised by this so that it is never below 0.
+constexpr unsigned kKeyBias = world::kVisionRadius + 1;
 
 // What the evaluation needs of each cell of the full ring scan, together in eight bytes: where
 // its looks lie from the seer's in the sight grid, its ring, the directions a sighting there
-// marks (one bit each by MarkIndex) and its part of an enemy's key (see FaceFearsome).
+// marks (one bit each by MarkIndex) and its part of a sighting's key (see Sighting).
 struct ScanPlace {
   int16_t looks;
   uint8_t ring;
   uint16_t toward;
-  uint16_t enemyKey;
+  uint16_t key;
 };
 static_assert(sizeof(ScanPlace) == 8);
 
@@ -39,15 +39,19 @@ constexpr std::array<ScanPlace, kScanCells> kPlaces = [] {
     uint8_t ring = kFullRingScan[cell].ring;
     places[cell] = {static_cast<int16_t>(world::SightGrid::ScanRowOffset(cell)), ring,
                     kDirectionsToward[window],
-                    static_cast<uint16_t>((kEnemyKeyBias - ring) << 8 | (kScanCells - 1 - cell))};
+                    static_cast<uint16_t>((kKeyBias - ring) << 8 | (kScanCells - 1 - cell))};
   }
   return places;
 }();
 
-// The directions away from a sighting in the cell.
-constexpr uint16_t AwayFrom(std::size_t cell) {
-  return kDirectionsToward[world::OppositeWindow(kFullRingScan[cell].window)];
-}
+// The directions away from a sighting in each cell.
+constexpr std::array<uint16_t, kScanCells> kAwayFrom = [] {
+  std::array<uint16_t, kScanCells> away{};
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    away[cell] = kDirectionsToward[world::OppositeWindow(kFullRingScan[cell].window)];
+  }
+  return away;
+}();
 
 // The directions marked by sightings of kin in any of the cells of one byte of a scan set, for
 // every value of that byte: the bytes of the first two rings for kin to go toward, those of the
@@ -70,7 +74,7 @@ constexpr ByteDirections<kBytes> DirectionsOfBytes(std::size_t firstByte, bool a
       for (std::size_t bit = 0; bit < 8; ++bit) {
         if ((value >> bit & 1) == 0) continue;
         std::size_t cell = 8 * (firstByte + byte) + bit;
-        uint16_t directions = away ? AwayFrom(cell) : kPlaces[cell].toward;
+        uint16_t directions = away ? kAwayFrom[cell] : kPlaces[cell].toward;
         table[byte][value] = static_cast<uint16_t>(table[byte][value] | directions);
       }
     }
@@ -97,17 +101,20 @@ uint8_t FadedFear(uint8_t fear) {
   return fear <= 15 ? 0 : static_cast<uint8_t>(fear - 15);
 }
 
-// The best sighting so far as one number: its net score above the place of its cell counted from
-// the end of the scan, so that the highest number is the highest score, and of equal scores the
-// first in scan order, as the scan keeps it. A net score of 0 is no sighting.
-using Sighting = uint16_t;
+// A sighting as one number: its raw score less its ring, raised by kKeyBias, above the place of
+// its cell counted from the end of the scan, so that the highest number is the highest score,
+// and of equal scores the first in scan order, as the scan keeps it. The seer's age penalty takes
+// the same off every sighting, so it is taken once, from the best.
+using Sighting = unsigned;
 
-constexpr Sighting SightingOf(uint8_t net, std::size_t cell) {
-  return static_cast<Sighting>(std::size_t{net} << 8 | (kScanCells - 1 - cell));
+constexpr Sighting SightingOf(unsigned raw, const ScanPlace& place) {
+  return (raw << 8) + place.key;
 }
 
-constexpr uint8_t NetOf(Sighting sighting) {
-  return static_cast<uint8_t>(sighting >> 8);
+// The net score of the best sighting, or 0 for none.
+constexpr uint8_t NetOf(Sighting best, uint8_t agePenalty) {
+  unsigned raised = best >> 8;
+  return raised > kKeyBias + agePenalty ? static_cast<uint8_t>(raised - kKeyBias - agePenalty) : 0;
 }
 
 constexpr std::size_t CellOf(Sighting sighting) {
@@ -131,7 +138,7 @@ struct Evaluation {
   }
   // No branch on whether the sighting is better: that follows no pattern.
   void Consider(uint8_t raw, std::size_t cell) {
-    best = std::max(best, SightingOf(NetScore(raw, kPlaces[cell].ring, agePenalty), cell));
+    best = std::max(best, SightingOf(raw, kPlaces[cell]));
   }
 };
 
@@ -141,44 +148,71 @@ void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Evaluation& pa
   if (first != kScanCells) pass.Consider(FoodScore(seer.energy()), first);
 }
 
-// Enemies and corpses in scan order, for the fear each adds to the fear of those before it.
-// Gives the place in the scan from which on the seer is evaluated with a fear of 30 or more, or
-// kScanCells: fear only grows, or falls from above 200 to 180, so once at 30 it stays there.
-// Which of the two a cell holds follows no pattern a processor could predict, so nothing
-// branches on it: a corpse counts as an enemy of score 0 for the target.
+// Fear after a sighting has added to it, for every byte the sum can be: a table, since whether
+// the sum passes 200 follows no pattern a processor could predict.
+constexpr auto kRaisedFear = [] {
+  std::array<uint8_t, 256> raised{};
+  for (unsigned fear = 0; fear < raised.size(); ++fear) {
+    raised[fear] = static_cast<uint8_t>(ClampedFear(fear));
+  }
+  return raised;
+}();
+
+// What enemies and corpses do to the seer, taken in scan order for the fear each adds to the
+// fear of those before it.
+struct Fearsome {
+  const world::SeenAnt* seen;
+  unsigned fear;
+  uint64_t towardEnemies = 0;
+  Sighting bestEnemy = 0;
+
+  // One enemy or corpse, at `bit` of the scan set's word `word`, whose corpses are `corpses`. A
+  // corpse only adds to fear: as an enemy of score 0 it is never the best sighting.
+  void Face(std::size_t word, unsigned bit, uint64_t corpses) {
+    if ((corpses >> bit & 1) != 0) {
+      fear = kRaisedFear[(fear + 10) & 0xff];
+      return;
+    }
+    const ScanPlace& place = kPlaces[64 * word + bit];
+    unsigned score = ants::EnemyScoreOf(seen[place.looks]);
+    fear = kRaisedFear[(fear + score) & 0xff];
+    towardEnemies |= place.toward;
+    bestEnemy = std::max(bestEnemy, SightingOf(score, place));
+  }
+};
+
+// Gives the place in the scan from which on the seer is evaluated with a fear of 30 or more, as
+// far as close kin need it: kScanCells when fear stays below 30 through the two first rings.
+// Fear only grows, or falls from above 200 to 180, so once at 30 it stays there.
 std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) {
   // Kept apart from the pass, and wider than the fields they stand for, so that they stay in
   // registers and take no conversions.
-  unsigned fear = pass.fear;
-  std::size_t fearful = fear >= 30 ? 0 : kScanCells;
-  const world::SeenAnt* seen = &pass.sight.SeenAntAt(pass.centre);
-  uint64_t towardEnemies = 0;
-  // The best enemy as its score less its ring, raised by kEnemyKeyBias, above its place counted
-  // from the end of the scan: the seer's age penalty takes the same off every enemy, so it is
-  // taken once, at the end.
-  unsigned bestEnemy = 0;
-  for (std::size_t word = 0; word < contents.fearsome.words.size(); ++word) {
-    for (uint64_t bits = contents.fearsome.words[word]; bits != 0; bits &= bits - 1) {
-      std::size_t cell = 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
-      const ScanPlace& place = kPlaces[cell];
-      unsigned corpse = MaskOf((contents.flags[cell] & world::kShowsCorpse) != 0);
-      unsigned enemyScore = ants::EnemyScoreOf(seen[place.looks]) & ~corpse;
-      fear = ClampedFear((fear + (enemyScore | (10 & corpse))) & 0xff);
-      towardEnemies |= place.toward & ~corpse;
-      bestEnemy = std::max(bestEnemy, (enemyScore << 8) + place.enemyKey);
-      // Taken at most once per perception, so the processor foresees it.
-      if (fear >= 30 && fearful == kScanCells) [[unlikely]] {
-        fearful = cell + 1;
-      }
+  Fearsome facing{&pass.sight.SeenAntAt(pass.centre), pass.fear};
+  std::size_t fearful = facing.fear >= 30 ? 0 : kScanCells;
+  constexpr uint64_t kNearCells = world::Rings(1, 2).words[0];
+  static_assert(world::Rings(1, 2).words[1] == 0);
+  uint64_t near = contents.fearsome.words[0] & kNearCells;
+  uint64_t corpses = contents.corpses.words[0];
+  for (uint64_t bits = near; bits != 0; bits &= bits - 1) {
+    auto bit = static_cast<unsigned>(std::countr_zero(bits));
+    facing.Face(0, bit, corpses);
+    // Taken at most once per perception, so the processor foresees it.
+    if (facing.fear >= 30 && fearful == kScanCells) [[unlikely]] {
+      fearful = bit + 1;
     }
   }
-  unsigned raised = bestEnemy >> 8;
-  if (raised > kEnemyKeyBias + pass.agePenalty) {
-    auto net = static_cast<uint8_t>(raised - kEnemyKeyBias - pass.agePenalty);
-    pass.best = std::max(pass.best, SightingOf(net, kScanCells - 1 - (bestEnemy & 0xff)));
+  for (uint64_t bits = contents.fearsome.words[0] & ~kNearCells; bits != 0; bits &= bits - 1) {
+    facing.Face(0, static_cast<unsigned>(std::countr_zero(bits)), corpses);
   }
-  pass.fear = static_cast<uint8_t>(fear);
-  pass.marks.bits |= towardEnemies << (16 * ants::MarkEnemy);
+  for (std::size_t word = 1; word < contents.fearsome.words.size(); ++word) {
+    corpses = contents.corpses.words[word];
+    for (uint64_t bits = contents.fearsome.words[word]; bits != 0; bits &= bits - 1) {
+      facing.Face(word, static_cast<unsigned>(std::countr_zero(bits)), corpses);
+    }
+  }
+  pass.best = std::max(pass.best, facing.bestEnemy);
+  pass.fear = static_cast<uint8_t>(facing.fear);
+  pass.marks.bits |= facing.towardEnemies << (16 * ants::MarkEnemy);
   return fearful;
 }
 
@@ -204,7 +238,7 @@ void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::si
   ScanSet others = Without(kin, mates);
   uint64_t kinDirections = 0;
   if (seer.female() == 1) {
-    ForEachCell(others, [&](std::size_t cell) { kinDirections |= AwayFrom(cell); });
+    ForEachCell(others, [&](std::size_t cell) { kinDirections |= kAwayFrom[cell]; });
   } else {
     ScanSet toward = others & kNear & world::FirstCells(fearful);
     kinDirections = DirectionsOf(toward, 0, kTowardNearKin) |
@@ -257,11 +291,12 @@ Perception Perceive(const ants::Grid& grid, const ants::Ant& ant) {
   result.fear = pass.fear;
   result.marks = MarksOf(pass.marks);
   result.targetDistance = ant.targetDistance;
-  if (NetOf(pass.best) == 0) return result;
+  uint8_t net = NetOf(pass.best, pass.agePenalty);
+  if (net == 0) return result;
   const ScanCell& target = kFullRingScan[CellOf(pass.best)];
   result.targetX = static_cast<uint8_t>(ant.x + target.dx);
   result.targetY = static_cast<uint8_t>(ant.y + target.dy);
-  result.will = NetOf(pass.best);
+  result.will = net;
   result.targetDistance = target.ring;
   return result;
 }

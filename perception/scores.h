@@ -24,18 +24,6 @@ inline uint8_t AgePenalty(uint8_t seerAge) {
   return static_cast<uint8_t>(ants::Distance20(seerAge) / 5);
 }
 
-// A raw score less the ring and the seer's age penalty; nothing when that leaves nothing.
-inline uint8_t NetScore(uint8_t raw, uint8_t ring, uint8_t agePenalty) {
-  int penalty = ring + agePenalty;
-  return static_cast<uint8_t>(raw > penalty ? raw - penalty : 0);
-}
-
-// All bits set when `condition` holds, none otherwise: a choice made without a branch, where the
-// outcome follows no pattern a processor could predict.
-constexpr unsigned MaskOf(bool condition) {
-  return 0u - static_cast<unsigned>(condition);
-}
-
 // Fear is brought back to 180 whenever a sighting has raised it above 200.
 constexpr unsigned ClampedFear(unsigned fear) {
   return fear > 200 ? 180 : fear;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace world {
@@ -61,6 +62,40 @@ TEST(SeededRandom, GeneratorsOfOneSeedAreIndependentOfEachOther) {
   for (int i = 0; i < 100; ++i) {
     other.RandomBelow(1000);
     ASSERT_EQ(first.RandomBelow(1000), second.RandomBelow(1000));
+  }
+}
+
+// The blocks give the numbers of std::mt19937 itself, across many blocks, for seeds at both ends
+// of their range and seeds drawn at random.
+TEST(TwisterBlocks, GiveTheNumbersOfTheStandardTwister) {
+  std::vector<uint32_t> seeds = {0, 1, 2, 5489, 0x7fffffff, 0x80000000, 0xfffffffe, 0xffffffff};
+  std::mt19937 seedSource(2027);
+  for (int i = 0; i < 192; ++i) seeds.push_back(static_cast<uint32_t>(seedSource()));
+  for (uint32_t seed : seeds) {
+    TwisterBlocks blocks(seed);
+    std::mt19937 standard(seed);
+    // Forty blocks and part of one more.
+    for (std::size_t i = 0; i < 40 * TwisterBlocks::kBlock + 100; ++i) {
+      ASSERT_EQ(blocks.Next(), standard()) << "seed " << seed << ", number " << i;
+    }
+  }
+}
+
+// The draws of a run are the standard twister's numbers reduced as before, whatever the bounds,
+// over millions of draws.
+TEST(SeededRandom, DrawsAreTheStandardTwistersNumbersReduced) {
+  const uint16_t bounds[] = {1, 2, 3, 7, 10, 49, 70, 79, 100, 3871, 32768, 65521, 65535};
+  for (uint32_t seed : {1u, 7u, 42u, 1000u, 4000000000u}) {
+    SeededRandom random(seed);
+    std::mt19937 standard(seed);
+    for (int i = 0; i < 50000; ++i) {
+      for (uint16_t n : bounds) {
+        uint64_t product = uint64_t{standard()} * n;
+        uint32_t threshold = static_cast<uint32_t>(-uint32_t{n}) % n;
+        while (static_cast<uint32_t>(product) < threshold) product = uint64_t{standard()} * n;
+        ASSERT_EQ(random.RandomBelow(n), product >> 32) << "seed " << seed << ", bound " << n;
+      }
+    }
   }
 }
 

@@ -206,7 +206,8 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   ScanSet enemies = Without(species1 | species2, kin);
   contents.seen = seen;
   contents.edible = edible & seen;
-  contents.fearsome = (enemies | corpse) & seen;
+  contents.corpses = corpse & seen;
+  contents.fearsome = (enemies & seen) | contents.corpses;
   contents.kin = kin & seen;
   contents.readyKin = Only(contents.kin & ready, matesWanted);
   // The eight neighbours are the first eight cells of the scan, taken at once.

@@ -68,6 +68,7 @@ struct ScanContents {
   ScanSet seen;
   ScanSet edible;
   ScanSet fearsome;  // enemies and corpses
+  ScanSet corpses;   // the corpses among them
   ScanSet kin;
   ScanSet readyKin;           // ready mates among the kin, when asked for
   ScanSet blockedNeighbours;  // walls and ants among the eight neighbours

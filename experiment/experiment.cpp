@@ -258,7 +258,9 @@ std::optional<RunSummary> RunOne(Experiment& experiment, RunKey run) {
   if (!line.summaryOnly) {
     RemoveFolder(partial);
     MakeFolder(partial);
-    files = {(partial / "mapa.txt").string(), (partial / "zazn.txt").string()};
+    // The run's folder is taken into the experiment whole or not at all, so its log needs no
+    // write at every turn.
+    files = {(partial / "mapa.txt").string(), (partial / "zazn.txt").string(), false};
     if (experiment.mapCells) CopyFile(line.map, files.map);
   }
   Simulation simulation({run.seed, line.turnLimit, files, line.stopWhen, RulesAt(line, run.point)});

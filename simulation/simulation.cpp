@@ -28,7 +28,7 @@ void Simulation::Populate(const world::MapCells& cells, world::GridObserver* obs
   world_ = std::make_unique<ants::World>(cells);
   world_->grid.SetObserver(observer);
   world_->population.PopulateFromMap(world_->grid, *random_, rules_);
-  if (!files_.log.empty()) log_.Open(files_.log, fileNumbers_);
+  if (!files_.log.empty()) log_.Open(files_.log, fileNumbers_, files_.everyTurn);
 }
 
 bool Simulation::Finished() const {

@@ -25,6 +25,9 @@ namespace driver {
 struct RunFiles {
   std::string map = "mapa.txt";
   std::string log = "zazn.txt";
+  // Whether each turn reaches the log as it ends, so that a stopped run loses at most the turn in
+  // progress; a run whose folder goes whole or not at all may write it in large pieces.
+  bool everyTurn = true;
 };
 
 struct RunSettings {

@@ -21,11 +21,14 @@ constexpr std::size_t LengthOf(const char (&)[kSize]) {
 
 constexpr std::size_t kRecordRoom = LengthOf(kNewborn) + kAntStateRoom + LengthOf(kLineEnd);
 static_assert(LengthOf(kTurnEnd) <= kRecordRoom);
+// What a log written in pieces gathers before a write.
+constexpr std::size_t kLargePiece = 256 * 1024;
 
 }  // namespace
 
-void TurnLog::Open(const std::string& path, console::FileNumbers& numbers) {
+void TurnLog::Open(const std::string& path, console::FileNumbers& numbers, bool everyTurn) {
   console::CreateForWriting(file_, path, numbers);
+  everyTurn_ = everyTurn;
 }
 
 // The buffer only grows, and rarely: a turn takes as much room as the largest turn before it.
@@ -54,6 +57,7 @@ void TurnLog::LogTurnEnd() {
   MakeRoom();
   char* start = turn_.data() + turnLength_;
   turnLength_ += static_cast<std::size_t>(Append(start, kTurnEnd) - start);
+  if (!everyTurn_ && turnLength_ < kLargePiece) return;
   console::FlushText(file_, std::string_view(turn_.data(), turnLength_));
   turnLength_ = 0;
 }

@@ -12,8 +12,9 @@ namespace driver {
 // Before Open, or without one, the log keeps nothing.
 class TurnLog {
  public:
-  // Creates the log, or empties it.
-  void Open(const std::string& path, console::FileNumbers& numbers);
+  // Creates the log, or empties it. With `everyTurn` each turn reaches the file when it ends;
+  // otherwise turns gather until they fill a large piece, and the rest goes at Close.
+  void Open(const std::string& path, console::FileNumbers& numbers, bool everyTurn = true);
   void LogAnt(const ants::Ant& ant);
   // The separator, with which the turn reaches the file.
   void LogTurnEnd();
@@ -31,6 +32,7 @@ class TurnLog {
   // turn's, the rest room to write in.
   std::string turn_;
   std::size_t turnLength_ = 0;
+  bool everyTurn_ = true;
 };
 
 }  // namespace driver

@@ -61,6 +61,32 @@ TEST_F(TurnLogTest, EveryTurnReachesTheFileAtItsSeparator) {
   EXPECT_EQ(ReadFile(path_).size(), 105u + 46u);
 }
 
+// A log written in pieces holds its turns until they fill one, and then the same bytes as a log
+// written at every turn.
+TEST_F(TurnLogTest, ALogInPiecesWritesTheSameBytesInFewWrites) {
+  ants::Ant& ant = ExampleAnt(w);
+  TurnLog pieces;
+  std::string piecesPath = folder_.Path("pieces.txt");
+  pieces.Open(piecesPath, numbers_, false);
+  for (TurnLog* log : {&log_, &pieces}) {
+    log->LogAnt(ant);
+    log->LogTurnEnd();
+  }
+  EXPECT_EQ(ReadFile(piecesPath), "") << "a turn that fills no piece stays in memory";
+  // Turns enough for a piece of 256 KiB and more, then a last turn left for the close.
+  for (int turn = 0; turn < 3000; ++turn) {
+    for (TurnLog* log : {&log_, &pieces}) {
+      for (int record = 0; record < 2; ++record) log->LogAnt(ant);
+      log->LogTurnEnd();
+    }
+  }
+  EXPECT_GT(ReadFile(piecesPath).size(), 0u) << "a full piece reached the file";
+  EXPECT_LT(ReadFile(piecesPath).size(), ReadFile(path_).size());
+  log_.Close();
+  pieces.Close();
+  EXPECT_EQ(ReadFile(piecesPath), ReadFile(path_));
+}
+
 // The turn's records go to a buffer that grows as a crowded turn needs, and reach the file whole
 // and in order; the widest record of all fits the room a record is given.
 TEST_F(TurnLogTest, ATurnOfManyWideRecordsReachesTheFileWhole) {

@@ -18,7 +18,7 @@ namespace driver {
 inline constexpr uint16_t kDefaultDelayMilliseconds = 750;
 inline constexpr uint16_t kLongestDelayMilliseconds = 60000;
 
-struct CommandLine {
+struct CommandLine : ExperimentOptions {
   bool headless = false;
   std::optional<uint32_t> seed;
   // The pause between turns; without --delay 750, or 0 in a headless run.
@@ -29,23 +29,11 @@ struct CommandLine {
   bool noPanel = false;
   // An experiment: one headless run per seed, each in a folder of its own under `out`.
   std::optional<std::vector<uint32_t>> seeds;
-  std::string out;
-  // Runs at once; 0 for as many as there are processors.
-  unsigned jobs = 0;
-  // A map shared by the runs; empty: each run generates its own.
-  std::string map;
-  // Only the summary is kept, no folder per run.
-  bool summaryOnly = false;
-  // This process runs the seeds whose place in the list is shardIndex modulo shardCount.
-  uint32_t shardIndex = 0;
-  uint32_t shardCount = 1;
   // --join OUT SHARD_DIR...: the shards' folders joined into OUT; nothing else is run.
   std::string joinOut;
   std::vector<std::string> joinShards;
   // The arguments as given, for the record of an experiment.
   std::vector<std::string> arguments;
-  // --vary NAME=LIST, in the order given: the rules an experiment varies.
-  std::vector<RuleVariation> variations;
   // --rules FILE, read by ReadRulesFile; empty when not given.
   std::string rulesFile;
   // Each --set's NAME=VALUE, in order.

@@ -64,9 +64,14 @@ void PrintListing(const ants::Population& population) {
 }
 
 ExperimentSettings ExperimentSettingsOf(const CommandLine& line) {
-  return {*line.seeds,     line.turnLimit,  line.stopWhen,   line.rules,
-          line.out,        line.jobs,       line.map,        line.summaryOnly,
-          line.shardIndex, line.shardCount, line.variations, line.arguments};
+  ExperimentSettings settings;
+  static_cast<ExperimentOptions&>(settings) = line;
+  settings.seeds = *line.seeds;
+  settings.turnLimit = line.turnLimit;
+  settings.stopWhen = line.stopWhen;
+  settings.rules = line.rules;
+  settings.arguments = line.arguments;
+  return settings;
 }
 
 // "tarvolin: 120 turns, 4 red and 7 blue ants survive with energy above 0": what a person

@@ -18,12 +18,9 @@ struct RuleVariation {
   std::vector<uint16_t> values;
 };
 
-// What an experiment is made of, as the command line gives it.
-struct ExperimentSettings {
-  std::vector<uint32_t> seeds;
-  std::optional<uint64_t> turnLimit;
-  StopWhen stopWhen = StopWhen::Never;
-  ants::Rules rules;
+// What only an experiment takes of the command line: where it goes, how it is spread, what it
+// varies.
+struct ExperimentOptions {
   // Where the runs and the summary go.
   std::string out;
   // Runs at once; 0 for as many as there are processors.
@@ -38,6 +35,14 @@ struct ExperimentSettings {
   // Every combination of their values is a point, and every point runs every seed, under `rules`
   // with the point's values set.
   std::vector<RuleVariation> variations;
+};
+
+// What an experiment is made of, as the command line gives it.
+struct ExperimentSettings : ExperimentOptions {
+  std::vector<uint32_t> seeds;
+  std::optional<uint64_t> turnLimit;
+  StopWhen stopWhen = StopWhen::Never;
+  ants::Rules rules;
   // The program's arguments, for the experiment's record.
   std::vector<std::string> arguments;
 };

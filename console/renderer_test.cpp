@@ -280,7 +280,8 @@ TEST(Renderer, DiffUpdatesShowWhatAFullRedrawShows) {
   }
 }
 
-TEST(Renderer, WallsInAOneByteCharacterSetAreBlanksOnTheirColour) {
+// Two walls, food, a blank on the walls' colour and a letter beyond ASCII on the top row.
+ScreenGrid WallsFoodAndALetterBeyondAscii() {
   ScreenGrid wanted{};
   for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});
   wanted[0][0] = Cell{kFullBlock, 6};
@@ -288,6 +289,11 @@ TEST(Renderer, WallsInAOneByteCharacterSetAreBlanksOnTheirColour) {
   wanted[0][2] = Cell{'@', 14};
   wanted[0][3] = Cell{' ', 6};
   wanted[0][4] = Cell{0x82, 15};
+  return wanted;
+}
+
+TEST(Renderer, WallsInAOneByteCharacterSetAreBlanksOnTheirColour) {
+  ScreenGrid wanted = WallsFoodAndALetterBeyondAscii();
   ShownScreen shown;
   shown.characterSet = CharacterSet::OneByte;
   std::string bytes;
@@ -296,13 +302,7 @@ TEST(Renderer, WallsInAOneByteCharacterSetAreBlanksOnTheirColour) {
 }
 
 TEST(Renderer, WithoutColoursNoColourIsSentAndWallsInAOneByteCharacterSetAreHashes) {
-  ScreenGrid wanted{};
-  for (auto& line : wanted) line.fill(Cell{' ', kNormalColour});
-  wanted[0][0] = Cell{kFullBlock, 6};
-  wanted[0][1] = Cell{kFullBlock, 6};
-  wanted[0][2] = Cell{'@', 14};
-  wanted[0][3] = Cell{' ', 6};
-  wanted[0][4] = Cell{0x82, 15};
+  ScreenGrid wanted = WallsFoodAndALetterBeyondAscii();
   const struct {
     CharacterSet characterSet;
     std::string_view bytes;

@@ -106,12 +106,13 @@ class FaultsInExperiments(Scratch):
         # Beside standard input, output and error: the folder's lock and the journal, then one
         # file open at a time per run; one job meets the limit at the summary it reads back.
         descriptors = {1: 5, 2: 6, 15: 12, 64: 20}
-        # The sanitizers' checks of a thread's start need a descriptor of their own, which the
-        # limit for two jobs leaves them without.
-        jobs_tried = [jobs for jobs in JOBS if not (SANITIZED and jobs == 2)]
+        # The sanitizers test whether memory can be read through a pipe of their own, at a
+        # thread's start and in the checks of a virtual call: with the descriptors all taken,
+        # they report faults that are not there. The build without them runs every case.
+        if SANITIZED:
+            self.skipTest("the sanitizers' own checks need descriptors the limit takes away")
         self.each_jobs_and_try(lambda jobs: ((resource.RLIMIT_NOFILE, descriptors[jobs]),),
-                               os.path.join(self.scratch, "e"), "Too many open files",
-                               jobs_tried)
+                               os.path.join(self.scratch, "e"), "Too many open files", JOBS)
 
     def test_past_the_file_size_limit(self):
         # SIGXFSZ does not end the process: the write fails, and that is the report.

@@ -130,6 +130,33 @@ TEST(AntStateText, NumbersOfEveryWidthHaveNoPadding) {
   }
 }
 
+// Every field at every byte value, against the line put together from its parts: each field's
+// digits and the text after them are one piece of the record.
+TEST(AntStateText, EveryFieldIsPrintedAtEveryValue) {
+  support::TestWorld w;
+  ants::Ant& ant = ExampleAnt(w);
+  for (int value = 0; value < 256; ++value) {
+    const auto v = static_cast<uint8_t>(value);
+    ant.SetFemale(w.grid(), v);
+    ant.SetAge(w.grid(), v);
+    ant.SetEnergy(w.grid(), v);
+    ant.species = ant.targetX = ant.targetY = ant.will = ant.targetDistance = v;
+    // Off the grid once the looks are set: the record prints what it is given.
+    const uint8_t column = ant.x, row = ant.y;
+    ant.x = ant.y = v;
+    const std::string n = std::to_string(value);
+    const std::string start = "druh: " + n + "poloha: " + n + ":" + n + " cil:" + n + ":" + n +
+                              " vule:" + n + " vzdalenost:" + n + " samicka: " + n + " vek:" + n +
+                              " energie" + n;
+    EXPECT_EQ(std::string(FormatAntState(ant, AntStateLine::Log).View()),
+              start + " odstup:00100300");
+    EXPECT_EQ(std::string(FormatAntState(ant, AntStateLine::Screen).View()),
+              start + "  odstup:00100300");
+    ant.x = column;
+    ant.y = row;
+  }
+}
+
 // Marks of 0 to 3 are printed eight at once, any others one by one: both in the printed order,
 // the row above, left to right, then the left and right neighbours, then the row below.
 TEST(AntStateText, MarksArePrintedInOrderWhateverTheirValues) {

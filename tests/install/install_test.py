@@ -7,7 +7,10 @@ Cases:
   man_pages        man renders both pages without a warning, with every option of --help
   completions      bash completes both programs' options and values from their completions
   readme_examples  the README's sh examples, run as written with only PREFIX/bin added to PATH
-  debian_package   cpack makes a .deb that holds the same files and whose programs run
+  linkage          both programs link the C++ run-time alike; a build that has it linked in is
+                   refused by cpack, which names the package preset
+  debian_package   the package preset's build, and a .deb that cpack makes of it, holding the
+                   same files, whose programs run and load the system's C++ run-time
   lintian          lintian finds nothing in that .deb
   agreement        --help, the manual page and the README name the same options and exit codes
   licence          the MIT licence, with its copyright line, wherever a user looks for it
@@ -412,14 +415,57 @@ def the_package(arguments):
     return os.path.abspath(os.path.join(folder, packages[0]))
 
 
+def needed_libraries(program):
+    shown = run(["readelf", "-d", program]).stdout.decode()
+    return re.findall(r"\(NEEDED\).*\[(.*)\]", shown)
+
+
+def loads_cxx_runtime(program):
+    return "libstdc++.so.6" in needed_libraries(program)
+
+
+@CASES.case()
+def test_linkage(arguments):
+    programs = [os.path.join(arguments.build, "driver", "tarvolin"),
+                os.path.join(arguments.build, "stats", "tarvolin-stats")]
+    loaded = [loads_cxx_runtime(program) for program in programs]
+    check(loaded[0] == loaded[1], "one program loads the C++ run-time and the other not: %s"
+          % dict(zip(PROGRAMS, loaded)))
+    if loaded[0]:
+        print("passed: this build loads the system's C++ run-time (no package refusal to check)")
+        return
+    folder = package_folder(arguments) + "-refused"
+    shutil.rmtree(folder, ignore_errors=True)
+    done = run([arguments.cpack, "-G", "DEB", "--config",
+                os.path.join(arguments.build, "CPackConfig.cmake"), "-B", folder])
+    said = done.stdout.decode() + done.stderr.decode()
+    check(done.returncode != 0 and "cmake --preset package" in " ".join(said.split()),
+          "cpack packed a build with the C++ run-time linked in: %s" % said)
+    made = [name for _, _, names in os.walk(folder) for name in names if name.endswith(".deb")]
+    check(made == [], "cpack refused, yet made %s" % made)
+
+
+def package_build(arguments):
+    """The package preset's build of both programs, in a folder of this build's tests."""
+    folder = os.path.join(package_folder(arguments) + "-build")
+    for command in ([arguments.cmake, "-S", arguments.source, "--preset", "package", "-B", folder],
+                    [arguments.cmake, "--build", folder, "-j", str(os.cpu_count() or 1),
+                     "--target", "tarvolin", "tarvolin-stats"]):
+        done = run(command)
+        check(done.returncode == 0, "%s: %s" % (" ".join(command),
+                                                (done.stdout + done.stderr).decode()[-3000:]))
+    return folder
+
+
 @CASES.case(needs=("dpkg-deb",))
 def test_debian_package(arguments):
-    version = run([os.path.join(arguments.build, "driver", "tarvolin"), "--version"])
+    build = package_build(arguments)
+    version = run([os.path.join(build, "driver", "tarvolin"), "--version"])
     version = version.stdout.decode().splitlines()[0].split()[-1]
     folder = package_folder(arguments)
     shutil.rmtree(folder, ignore_errors=True)
     done = run([arguments.cpack, "-G", "DEB", "--config",
-                os.path.join(arguments.build, "CPackConfig.cmake"), "-B", folder])
+                os.path.join(build, "CPackConfig.cmake"), "-B", folder])
     check(done.returncode == 0, "cpack: %s" % done.stdout.decode() + done.stderr.decode())
     package = the_package(arguments)
     with tempfile.TemporaryDirectory(prefix="tarvolin-deb-") as folder:
@@ -438,10 +484,10 @@ def test_debian_package(arguments):
             shown = run([os.path.join(unpacked, "usr/bin", program), "--help"])
             check(shown.returncode == 0 and shown.stdout.startswith(b"Usage: " + program.encode()),
                   "the packaged %s --help: %r" % (program, shown))
-            needed = re.findall(r"\(NEEDED\).*\[(.*)\]", run(
-                ["readelf", "-d", os.path.join(unpacked, "usr/bin", program)]).stdout.decode())
-            check("libstdc++.so.6" in needed,
-                  "the packaged %s does not load the system's C++ run-time: %s" % (program, needed))
+            packaged = os.path.join(unpacked, "usr/bin", program)
+            check(loads_cxx_runtime(packaged),
+                  "the packaged %s does not load the system's C++ run-time: %s"
+                  % (program, needed_libraries(packaged)))
 
 
 @CASES.case(needs=("lintian",))

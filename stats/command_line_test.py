@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs tarvolin-stats as a user would: options, standard input, exit codes, the chart file kept
-safe whatever its name points at, and memory that does not grow with the logs.
+safe whatever its name points at, memory that does not grow with the logs, and fewer threads
+than asked for.
 
 Usage: command_line_test.py command_line TARVOLIN_STATS SCRATCH_FOLDER (its one case)
 """
@@ -244,6 +245,51 @@ def check_memory(program, folder):
     check(many < few + 2 * 2000, f"{many} KiB for the chart of 2000 logs, {few} KiB for 10")
 
 
+# Each reader's stack, as the run is given it; the address space a limit leaves is then what
+# decides how many readers can be had.
+READER_STACK = 8 << 20
+
+
+def limited_address_space(limit):
+    def limit_it():
+        resource.setrlimit(resource.RLIMIT_STACK, (READER_STACK, READER_STACK))
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+    return limit_it
+
+
+def sanitized(program):
+    """AddressSanitizer's shadow takes terabytes of address space, so no limit of it applies."""
+    shown = subprocess.run(["readelf", "-d", str(program)], capture_output=True).stdout
+    return b"libasan" in shown or b"libtsan" in shown
+
+
+def check_threads_short(program, folder):
+    """Asked for four readers with room for fewer, a run reads with the ones it has and writes
+    the whole table; with room for none it says so in one line and exits 1. It never aborts."""
+    if sanitized(program):
+        print("the threads' shortage is left to the build without sanitizers")
+        return
+    logs = []
+    for name in ("a.log", "b.log", "c.log", "d.log"):
+        (folder / name).write_bytes(LOG)
+        logs.append(name)
+    whole = stats(program, folder, "--jobs", "4", *logs)
+    check(whole.returncode == 0, "unlimited: %r" % (whole,))
+    outcomes = set()
+    for mib in range(6, 41, 2):
+        done = stats(program, folder, "--jobs", "4", *logs,
+                     preexec_fn=limited_address_space(mib << 20))
+        if done.returncode == 0:
+            check(done.stdout == whole.stdout, "%d MiB: a table unlike the whole one" % mib)
+            outcomes.add("fewer readers" if (mib << 20) < 4 * READER_STACK else "every reader")
+        else:
+            check(done.returncode == 1 and done.stderr.startswith(b"tarvolin-stats: ")
+                  and done.stderr.count(b"\n") == 1,
+                  "%d MiB: exit code %s, %r" % (mib, done.returncode, done.stderr))
+            outcomes.add("no reader" if b"thread" in done.stderr else "other")
+    check({"fewer readers", "no reader"} <= outcomes, "limits met only %s" % sorted(outcomes))
+
+
 @CASES.case()
 def test_command_line(program, folder):
     program = Path(program).resolve()
@@ -255,6 +301,7 @@ def test_command_line(program, folder):
     check_refused_targets(program, folder)
     check_failed_writes(program, folder)
     check_memory(program, folder)
+    check_threads_short(program, folder)
     TALLY.verdict()
 
 

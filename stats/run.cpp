@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,25 @@ int WriteTable(const StatsOptions& options, TableRelay& relay, const Reading& re
   return 0;
 }
 
+// As many readers as the system gives threads, up to `jobs`: fewer only read the logs more slowly,
+// so a shortage of threads (or of the memory for their stacks) stops the run only when not one
+// reader can be had.
+template <typename Read>
+std::string StartReaders(std::size_t jobs, std::vector<std::jthread>& readers, const Read& read) {
+  readers.reserve(jobs);
+  for (std::size_t i = 0; i < jobs; ++i) {
+    try {
+      readers.emplace_back(read);
+    } catch (const std::system_error& error) {
+      if (readers.empty())
+        return std::string("cannot start a thread to read the logs: ") +
+               std::strerror(error.code().value());
+      break;
+    }
+  }
+  return {};
+}
+
 std::string RenderChart(const StatsOptions& options, const Reading& reading) {
   std::vector<LogSummary> summaries;
   summaries.reserve(reading.results.size());
@@ -123,8 +143,11 @@ int RunStats(const StatsOptions& options, std::FILE* table, std::FILE* messages)
                   .ensembleMutex = {}};
   TableRelay relay(options.logPaths.size(), jobs * kLogsAheadPerJob);
   std::vector<std::jthread> readers;
-  for (std::size_t i = 0; i < jobs; ++i) {
-    readers.emplace_back([&] { ReadLogs(options, plan, relay, reading); });
+  if (const std::string failure =
+          StartReaders(jobs, readers, [&] { ReadLogs(options, plan, relay, reading); });
+      !failure.empty()) {
+    Report(messages, failure);
+    return 1;
   }
   const int exitCode = WriteTable(options, relay, reading, table, messages);
   relay.Stop();

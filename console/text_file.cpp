@@ -144,14 +144,13 @@ void CreateReplacement(TextFile& file, std::string_view name, FileNumbers& numbe
 }
 
 std::string_view ReadChunk(TextFile& file) {
-  file.buffer.resize(kReadChunk);
+  if (!file.readRoom) file.readRoom = std::make_unique_for_overwrite<char[]>(kReadChunk);
   ssize_t got;
   do {
-    got = ::read(file.descriptor, file.buffer.data(), kReadChunk);
+    got = ::read(file.descriptor, file.readRoom.get(), kReadChunk);
   } while (got < 0 && errno == EINTR);
   if (got < 0) StopOnFile(file, Operation::ReadFile, errno);
-  file.buffer.resize(static_cast<std::size_t>(got));
-  return file.buffer;
+  return {file.readRoom.get(), static_cast<std::size_t>(got)};
 }
 
 void WriteText(TextFile& file, std::string_view text) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ struct TextFile {
   std::string name;
   int descriptor = -1;
   std::string buffer;
+  // Where ReadChunk reads to: room never cleared first, since the read fills what it gives.
+  std::unique_ptr<char[]> readRoom;
   bool writing = false;
   // Where the next write lands, in a regular file that this run created or emptied and that only
   // its own writes move on; -1 where the system is asked before each write: a file appended to

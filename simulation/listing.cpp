@@ -1,5 +1,7 @@
 #include "simulation/listing.h"
 
+#include <array>
+
 #include "simulation/text_pieces.h"
 
 namespace driver {
@@ -29,16 +31,26 @@ std::string ListingLine(const ants::Ant& ant) {
   return line;
 }
 
+// The lines are gathered a piece at a time into text whose room is taken once and never cleared:
+// clearing room for a thousand lines cost more than writing them.
 std::string ListingText(const ants::Population& population) {
+  constexpr std::size_t kPiece = 2048;
   std::size_t lines = 0;
   population.ForEach([&](const ants::Ant&) { ++lines; });
-  std::string text(lines * kLineRoom, '\0');
-  char* end = text.data();
+  std::string text;
+  text.reserve(lines * kLineRoom);
+  std::array<char, kPiece> piece;
+  std::size_t used = 0;
   population.ForEach([&](const ants::Ant& ant) {
-    end = WriteLine(end, ant);
+    if (piece.size() - used < kLineRoom) {
+      text.append(piece.data(), used);
+      used = 0;
+    }
+    char* end = WriteLine(piece.data() + used, ant);
     *end++ = '\n';
+    used = static_cast<std::size_t>(end - piece.data());
   });
-  text.resize(static_cast<std::size_t>(end - text.data()));
+  text.append(piece.data(), used);
   return text;
 }
 

@@ -45,5 +45,18 @@ TEST(Listing, ALineForEveryAntNewestFirst) {
             "druh: 1 poloha: 3:4 samicka: 0 vek: 1 energie: 30\n");
 }
 
+// A crowded map's listing runs to many pieces of text: every line whole, in order, across them.
+TEST(Listing, ManyLinesAreTheLinesOneByOne) {
+  support::TestWorld w;
+  for (uint8_t column = 1; column < 78; ++column) {
+    for (uint8_t row = 1; row < 48; row += 4) {
+      w.PlaceAnt(column, row, static_cast<uint8_t>(1 + (column + row) % 2), row % 3 == 0);
+    }
+  }
+  std::string expected;
+  w.population().ForEach([&](const ants::Ant& ant) { expected += ListingLine(ant) + "\n"; });
+  EXPECT_EQ(ListingText(w.population()), expected);
+}
+
 }  // namespace
 }  // namespace driver

@@ -148,14 +148,25 @@ void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Evaluation& pa
   if (first != kScanCells) pass.Consider(FoodScore(seer.energy()), first);
 }
 
-// Fear after a sighting has added to it, for every byte the sum can be: a table, since whether
-// the sum passes 200 follows no pattern a processor could predict.
+// Fear after a sighting has added to it, for every sum of a fear and a sighting's byte: a table,
+// since whether the sum passes 200 follows no pattern a processor could predict. The sum is taken
+// as a byte, as fear is kept, by the table itself.
 constexpr auto kRaisedFear = [] {
-  std::array<uint8_t, 256> raised{};
-  for (unsigned fear = 0; fear < raised.size(); ++fear) {
-    raised[fear] = static_cast<uint8_t>(ClampedFear(fear));
+  std::array<uint8_t, 512> raised{};
+  for (unsigned sum = 0; sum < raised.size(); ++sum) {
+    raised[sum] = static_cast<uint8_t>(ClampedFear(sum & 0xff));
   }
   return raised;
+}();
+
+// What the loop over enemies reads of each cell besides where its looks lie, in one word: the key
+// of a sighting there in the low half and the directions toward it in the high half.
+constexpr std::array<uint64_t, kScanCells> kEnemyPlaces = [] {
+  std::array<uint64_t, kScanCells> places{};
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    places[cell] = uint64_t{kPlaces[cell].toward} << 32 | kPlaces[cell].key;
+  }
+  return places;
 }();
 
 // What enemies and corpses do to the seer, taken in scan order for the fear each adds to the
@@ -163,22 +174,40 @@ constexpr auto kRaisedFear = [] {
 struct Fearsome {
   const world::SeenAnt* seen;
   unsigned fear;
+  // The directions toward enemies in the high half; the low half gathers what is left over.
   uint64_t towardEnemies = 0;
   Sighting bestEnemy = 0;
 
-  // One enemy or corpse, at `bit` of the scan set's word `word`, whose corpses are `corpses`. A
-  // corpse only adds to fear: as an enemy of score 0 it is never the best sighting.
-  void Face(std::size_t word, unsigned bit, uint64_t corpses) {
-    if ((corpses >> bit & 1) != 0) {
-      fear = kRaisedFear[(fear + 10) & 0xff];
+  // One enemy, at `cell` of the scan counted from `first`.
+  void FaceEnemy(std::size_t first, unsigned cell) {
+    unsigned score = ants::EnemyScoreOf(seen[kPlaces[first + cell].looks]);
+    uint64_t place = kEnemyPlaces[first + cell];
+    fear = kRaisedFear[fear + score];
+    towardEnemies |= place;
+    bestEnemy = std::max(bestEnemy, (score << 8) + static_cast<uint32_t>(place));
+  }
+  // The enemies and corpses `bits` of the 64 cells from `first`, whose corpses are `corpses`. A
+  // corpse only adds to fear: as an enemy of score 0 it is never the best sighting. Most scans
+  // show no corpse, and then no cell is asked whether it holds one.
+  void Face(std::size_t first, uint64_t bits, uint64_t corpses) {
+    if (corpses == 0) {
+      for (; bits != 0; bits &= bits - 1) {
+        FaceEnemy(first, static_cast<unsigned>(std::countr_zero(bits)));
+      }
       return;
     }
-    const ScanPlace& place = kPlaces[64 * word + bit];
-    unsigned score = ants::EnemyScoreOf(seen[place.looks]);
-    fear = kRaisedFear[(fear + score) & 0xff];
-    towardEnemies |= place.toward;
-    bestEnemy = std::max(bestEnemy, SightingOf(score, place));
+    for (; bits != 0; bits &= bits - 1) {
+      FaceEither(first, static_cast<unsigned>(std::countr_zero(bits)), corpses);
+    }
   }
+  void FaceEither(std::size_t first, unsigned cell, uint64_t corpses) {
+    if ((corpses >> cell & 1) != 0) {
+      fear = kRaisedFear[fear + 10];
+    } else {
+      FaceEnemy(first, cell);
+    }
+  }
+  uint64_t TowardEnemies() const { return towardEnemies >> 32; }
 };
 
 // Gives the place in the scan from which on the seer is evaluated with a fear of 30 or more, as
@@ -194,25 +223,20 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   uint64_t near = contents.fearsome.words[0] & kNearCells;
   uint64_t corpses = contents.corpses.words[0];
   for (uint64_t bits = near; bits != 0; bits &= bits - 1) {
-    auto bit = static_cast<unsigned>(std::countr_zero(bits));
-    facing.Face(0, bit, corpses);
+    auto cell = static_cast<unsigned>(std::countr_zero(bits));
+    facing.FaceEither(0, cell, corpses);
     // Taken at most once per perception, so the processor foresees it.
     if (facing.fear >= 30 && fearful == kScanCells) [[unlikely]] {
-      fearful = bit + 1;
+      fearful = cell + 1;
     }
   }
-  for (uint64_t bits = contents.fearsome.words[0] & ~kNearCells; bits != 0; bits &= bits - 1) {
-    facing.Face(0, static_cast<unsigned>(std::countr_zero(bits)), corpses);
-  }
+  facing.Face(0, contents.fearsome.words[0] & ~kNearCells, corpses);
   for (std::size_t word = 1; word < contents.fearsome.words.size(); ++word) {
-    corpses = contents.corpses.words[word];
-    for (uint64_t bits = contents.fearsome.words[word]; bits != 0; bits &= bits - 1) {
-      facing.Face(word, static_cast<unsigned>(std::countr_zero(bits)), corpses);
-    }
+    facing.Face(64 * word, contents.fearsome.words[word], contents.corpses.words[word]);
   }
   pass.best = std::max(pass.best, facing.bestEnemy);
   pass.fear = static_cast<uint8_t>(facing.fear);
-  pass.marks.bits |= facing.towardEnemies << (16 * ants::MarkEnemy);
+  pass.marks.bits |= facing.TowardEnemies() << (16 * ants::MarkEnemy);
   return fearful;
 }
 

@@ -53,6 +53,15 @@ constexpr std::array<uint16_t, kScanCells> kAwayFrom = [] {
   return away;
 }();
 
+// The directions not away from a sighting in each cell.
+constexpr std::array<uint16_t, kScanCells> kNotAwayFrom = [] {
+  std::array<uint16_t, kScanCells> notAway{};
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    notAway[cell] = static_cast<uint16_t>(~kAwayFrom[cell]);
+  }
+  return notAway;
+}();
+
 // The directions marked by sightings of kin in any of the cells of one byte of a scan set, for
 // every value of that byte: the bytes of the first two rings for kin to go toward, those of the
 // outermost ring for kin to keep away from. Eight cells are taken at once, and no branch waits
@@ -240,6 +249,28 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   return fearful;
 }
 
+// The directions that no blocked neighbour and no enemy marked: the only ones a mark of kin can
+// still lower, since a mark keeps the lowest value written to it.
+uint64_t Unmarked(const MarksWritten& marks) {
+  constexpr uint64_t kEveryDirection = 0x1ff & ~(1u << ants::MarkIndex(0, 0));
+  uint64_t marked = marks.bits >> (16 * ants::MarkBlocked) | marks.bits >> (16 * ants::MarkEnemy);
+  return kEveryDirection & ~marked;
+}
+
+// The directions away from the kin `kin`, as far as they reach the directions `wanted`: once
+// every wanted direction is marked, the kin after add nothing that shows. What is left to mark is
+// kept, so that each kin takes one look-up and one test.
+uint64_t AwayFromAll(const ScanSet& kin, uint64_t wanted) {
+  uint64_t left = wanted;
+  for (std::size_t i = 0; i < kin.words.size(); ++i) {
+    for (uint64_t bits = kin.words[i]; bits != 0; bits &= bits - 1) {
+      left &= kNotAwayFrom[64 * i + static_cast<std::size_t>(std::countr_zero(bits))];
+      if (left == 0) return wanted;
+    }
+  }
+  return wanted & ~left;
+}
+
 // Kin: mates, ants to go toward while close and the seer unafraid, or ants to keep away from.
 // Which of them a kin ant is follows no pattern a processor could predict, so they are told
 // apart as sets of cells.
@@ -259,10 +290,13 @@ void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::si
   constexpr ScanSet kOutermost = world::Rings(world::kVisionRadius, world::kVisionRadius);
   // A ready female keeps away from all her kin; the others go toward close kin while unafraid,
   // and keep away from the farthest.
+  // Kin mark only the directions that blocked neighbours and enemies left unmarked.
+  uint64_t unmarked = Unmarked(pass.marks);
+  if (unmarked == 0) return;
   ScanSet others = Without(kin, mates);
   uint64_t kinDirections = 0;
   if (seer.female() == 1) {
-    ForEachCell(others, [&](std::size_t cell) { kinDirections |= kAwayFrom[cell]; });
+    kinDirections = AwayFromAll(others, unmarked);
   } else {
     ScanSet toward = others & kNear & world::FirstCells(fearful);
     kinDirections = DirectionsOf(toward, 0, kTowardNearKin) |
@@ -309,8 +343,8 @@ Perception Perceive(const ants::Grid& grid, const ants::Ant& ant) {
                   {}};  // no mark written yet
   ConsiderEdible(ant, contents.edible, pass);
   std::size_t fearful = FaceFearsome(contents, pass);
-  FaceKin(ant, contents, fearful, pass);
   MarkBlockedNeighbours(contents.blockedNeighbours, pass.marks);
+  FaceKin(ant, contents, fearful, pass);
   Perception result;
   result.fear = pass.fear;
   result.marks = MarksOf(pass.marks);

@@ -240,6 +240,8 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
     }
   }
   facing.Face(0, contents.fearsome.words[0] & ~kNearCells, corpses);
+  // Unrolled, so that no branch waits on which word comes next.
+#pragma GCC unroll 3
   for (std::size_t word = 1; word < contents.fearsome.words.size(); ++word) {
     facing.Face(64 * word, contents.fearsome.words[word], contents.corpses.words[word]);
   }

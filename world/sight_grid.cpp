@@ -196,9 +196,9 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   ScanContents contents;
   CopyFlagsInScanOrder(x, y, contents.flags);
   const ScanSet& seen = SeenFrom(x, y, contents.flags);
-  auto [edible, corpse, species1, species2, ready] =
-      Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2, kShowsReadyMate>(
-          contents.flags, sortsThirtyTwoAtATime_);
+  auto [edible, corpse, species1, species2] =
+      Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(contents.flags,
+                                                                         sortsThirtyTwoAtATime_);
   // The seer's species and sex follow no pattern from one ant to the next: the sets are chosen
   // by mask, not by branch. An ant of neither species would have no kin and every ant for an
   // enemy.
@@ -209,7 +209,11 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   contents.corpses = corpse & seen;
   contents.fearsome = (enemies & seen) | contents.corpses;
   contents.kin = kin & seen;
-  contents.readyKin = Only(contents.kin & ready, matesWanted);
+  // Most seers want no mate: their scans are not sorted for ready mates at all.
+  if (matesWanted) {
+    contents.readyKin =
+        contents.kin & Planes<kShowsReadyMate>(contents.flags, sortsThirtyTwoAtATime_)[0];
+  }
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   contents.blockedNeighbours.words[0] =

@@ -193,31 +193,30 @@ const ScanSet& SightGrid::SeenFrom(int x, int y) const {
 }
 
 ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool matesWanted) const {
-  ScanContents contents;
-  CopyFlagsInScanOrder(x, y, contents.flags);
-  const ScanSet& seen = SeenFrom(x, y, contents.flags);
+  ScanFlags flags;
+  CopyFlagsInScanOrder(x, y, flags);
+  const ScanSet& seen = SeenFrom(x, y, flags);
   auto [edible, corpse, species1, species2] =
-      Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(contents.flags,
+      Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(flags,
                                                                          sortsThirtyTwoAtATime_);
   // The seer's species and sex follow no pattern from one ant to the next: the sets are chosen
   // by mask, not by branch. An ant of neither species would have no kin and every ant for an
   // enemy.
   ScanSet kin = Only(species1, species == 1) | Only(species2, species == 2);
   ScanSet enemies = Without(species1 | species2, kin);
-  contents.seen = seen;
+  ScanContents contents;
   contents.edible = edible & seen;
   contents.corpses = corpse & seen;
   contents.fearsome = (enemies & seen) | contents.corpses;
   contents.kin = kin & seen;
   // Most seers want no mate: their scans are not sorted for ready mates at all.
   if (matesWanted) {
-    contents.readyKin =
-        contents.kin & Planes<kShowsReadyMate>(contents.flags, sortsThirtyTwoAtATime_)[0];
+    contents.readyKin = contents.kin & Planes<kShowsReadyMate>(flags, sortsThirtyTwoAtATime_)[0];
   }
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   contents.blockedNeighbours.words[0] =
-      NonZeroBytes(LoadWord(contents.flags.data()) & kBlocking * kEveryByte);
+      NonZeroBytes(LoadWord(flags.data()) & kBlocking * kEveryByte);
   return contents;
 }
 

@@ -188,7 +188,7 @@ struct Fearsome {
   Sighting bestEnemy = 0;
 
   // One enemy, at `cell` of the scan counted from `first`.
-  void FaceEnemy(std::size_t first, unsigned cell) {
+  void FaceEnemy(std::size_t first, std::size_t cell) {
     unsigned score = ants::EnemyScoreOf(seen[kPlaces[first + cell].looks]);
     uint64_t place = kEnemyPlaces[first + cell];
     fear = kRaisedFear[fear + score];
@@ -201,15 +201,15 @@ struct Fearsome {
   void Face(std::size_t first, uint64_t bits, uint64_t corpses) {
     if (corpses == 0) {
       for (; bits != 0; bits &= bits - 1) {
-        FaceEnemy(first, static_cast<unsigned>(std::countr_zero(bits)));
+        FaceEnemy(first, world::LowestBit(bits));
       }
       return;
     }
     for (; bits != 0; bits &= bits - 1) {
-      FaceEither(first, static_cast<unsigned>(std::countr_zero(bits)), corpses);
+      FaceEither(first, world::LowestBit(bits), corpses);
     }
   }
-  void FaceEither(std::size_t first, unsigned cell, uint64_t corpses) {
+  void FaceEither(std::size_t first, std::size_t cell, uint64_t corpses) {
     if ((corpses >> cell & 1) != 0) {
       fear = kRaisedFear[fear + 10];
     } else {
@@ -232,7 +232,7 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   uint64_t near = contents.fearsome.words[0] & kNearCells;
   uint64_t corpses = contents.corpses.words[0];
   for (uint64_t bits = near; bits != 0; bits &= bits - 1) {
-    auto cell = static_cast<unsigned>(std::countr_zero(bits));
+    std::size_t cell = world::LowestBit(bits);
     facing.FaceEither(0, cell, corpses);
     // Taken at most once per perception, so the processor foresees it.
     if (facing.fear >= 30 && fearful == kScanCells) [[unlikely]] {
@@ -266,7 +266,7 @@ uint64_t AwayFromAll(const ScanSet& kin, uint64_t wanted) {
   uint64_t left = wanted;
   for (std::size_t i = 0; i < kin.words.size(); ++i) {
     for (uint64_t bits = kin.words[i]; bits != 0; bits &= bits - 1) {
-      left &= kNotAwayFrom[64 * i + static_cast<std::size_t>(std::countr_zero(bits))];
+      left &= kNotAwayFrom[64 * i + world::LowestBit(bits)];
       if (left == 0) return wanted;
     }
   }

@@ -279,12 +279,16 @@ uint64_t AwayFromAll(const ScanSet& kin, uint64_t wanted) {
 void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::size_t fearful,
              Evaluation& pass) {
   const ScanSet& kin = contents.kin;
-  ScanSet mates;
+  // Ready kin are mates but for the few too weak to count from as far as they stand, which are
+  // the ones kept apart.
+  ScanSet tooWeak;
   if (MayMate(seer)) {
     ForEachCell(contents.readyKin, [&](std::size_t cell) {
       const world::SeenAnt& mate = pass.Looks(kPlaces[cell]);
-      if (ants::EnergyOf(mate) <= kPlaces[cell].ring) return;
-      Add(mates, cell);
+      if (ants::EnergyOf(mate) <= kPlaces[cell].ring) [[unlikely]] {
+        Add(tooWeak, cell);
+        return;
+      }
       pass.Consider(ants::MateScoreOf(mate), cell);
     });
   }
@@ -295,7 +299,7 @@ void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::si
   // Kin mark only the directions that blocked neighbours and enemies left unmarked.
   uint64_t unmarked = Unmarked(pass.marks);
   if (unmarked == 0) return;
-  ScanSet others = Without(kin, mates);
+  ScanSet others = Without(kin, contents.readyKin) | tooWeak;
   uint64_t kinDirections = 0;
   if (seer.female() == 1) {
     kinDirections = AwayFromAll(others, unmarked);

@@ -226,20 +226,28 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   // Kept apart from the pass, and wider than the fields they stand for, so that they stay in
   // registers and take no conversions.
   Fearsome facing{&pass.sight.SeenAntAt(pass.centre), pass.fear};
-  std::size_t fearful = facing.fear >= 30 ? 0 : kScanCells;
   constexpr uint64_t kNearCells = world::Rings(1, 2).words[0];
   static_assert(world::Rings(1, 2).words[1] == 0);
-  uint64_t near = contents.fearsome.words[0] & kNearCells;
+  uint64_t bits = contents.fearsome.words[0];
   uint64_t corpses = contents.corpses.words[0];
-  for (uint64_t bits = near; bits != 0; bits &= bits - 1) {
-    std::size_t cell = world::LowestBit(bits);
-    facing.FaceEither(0, cell, corpses);
-    // Taken at most once per perception, so the processor foresees it.
-    if (facing.fear >= 30 && fearful == kScanCells) [[unlikely]] {
-      fearful = cell + 1;
+  // While fear is below 30, the sightings of the two first rings go one at a time, up to the one
+  // that brings it there; those after it and the rest of the word go with the others.
+  std::size_t fearful = 0;
+  if (facing.fear < 30) {
+    fearful = kScanCells;
+    uint64_t near = bits & kNearCells;
+    bits &= ~kNearCells;
+    for (; near != 0; near &= near - 1) {
+      std::size_t cell = world::LowestBit(near);
+      facing.FaceEither(0, cell, corpses);
+      if (facing.fear >= 30) {
+        fearful = cell + 1;
+        bits |= near & (near - 1);
+        break;
+      }
     }
   }
-  facing.Face(0, contents.fearsome.words[0] & ~kNearCells, corpses);
+  facing.Face(0, bits, corpses);
   // Unrolled, so that no branch waits on which word comes next.
 #pragma GCC unroll 3
   for (std::size_t word = 1; word < contents.fearsome.words.size(); ++word) {

@@ -53,6 +53,15 @@ constexpr std::array<uint16_t, kScanCells> kAwayFrom = [] {
   return away;
 }();
 
+// The directions not away from a sighting in each cell.
+constexpr std::array<uint16_t, kScanCells> kNotAwayFrom = [] {
+  std::array<uint16_t, kScanCells> notAway{};
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    notAway[cell] = static_cast<uint16_t>(~kAwayFrom[cell]);
+  }
+  return notAway;
+}();
+
 // The directions marked by sightings of kin in any of the cells of one byte of a scan set, for
 // every value of that byte: the bytes of the first two rings for kin to go toward, those of the
 // outermost ring for kin to keep away from. Eight cells are taken at once, and no branch waits
@@ -148,14 +157,25 @@ void ConsiderEdible(const ants::Ant& seer, const ScanSet& edible, Evaluation& pa
   if (first != kScanCells) pass.Consider(FoodScore(seer.energy()), first);
 }
 
-// Fear after a sighting has added to it, for every byte the sum can be: a table, since whether
-// the sum passes 200 follows no pattern a processor could predict.
+// Fear after a sighting has added to it, for every sum of a fear and a sighting's byte: a table,
+// since whether the sum passes 200 follows no pattern a processor could predict. The sum is taken
+// as a byte, as fear is kept, by the table itself.
 constexpr auto kRaisedFear = [] {
-  std::array<uint8_t, 256> raised{};
-  for (unsigned fear = 0; fear < raised.size(); ++fear) {
-    raised[fear] = static_cast<uint8_t>(ClampedFear(fear));
+  std::array<uint8_t, 512> raised{};
+  for (unsigned sum = 0; sum < raised.size(); ++sum) {
+    raised[sum] = static_cast<uint8_t>(ClampedFear(sum & 0xff));
   }
   return raised;
+}();
+
+// What the loop over enemies reads of each cell besides where its looks lie, in one word: the key
+// of a sighting there in the low half and the directions toward it in the high half.
+constexpr std::array<uint64_t, kScanCells> kEnemyPlaces = [] {
+  std::array<uint64_t, kScanCells> places{};
+  for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+    places[cell] = uint64_t{kPlaces[cell].toward} << 32 | kPlaces[cell].key;
+  }
+  return places;
 }();
 
 // What enemies and corpses do to the seer, taken in scan order for the fear each adds to the
@@ -163,22 +183,40 @@ constexpr auto kRaisedFear = [] {
 struct Fearsome {
   const world::SeenAnt* seen;
   unsigned fear;
+  // The directions toward enemies in the high half; the low half gathers what is left over.
   uint64_t towardEnemies = 0;
   Sighting bestEnemy = 0;
 
-  // One enemy or corpse, at `bit` of the scan set's word `word`, whose corpses are `corpses`. A
-  // corpse only adds to fear: as an enemy of score 0 it is never the best sighting.
-  void Face(std::size_t word, unsigned bit, uint64_t corpses) {
-    if ((corpses >> bit & 1) != 0) {
-      fear = kRaisedFear[(fear + 10) & 0xff];
+  // One enemy, at `cell` of the scan counted from `first`.
+  void FaceEnemy(std::size_t first, std::size_t cell) {
+    unsigned score = ants::EnemyScoreOf(seen[kPlaces[first + cell].looks]);
+    uint64_t place = kEnemyPlaces[first + cell];
+    fear = kRaisedFear[fear + score];
+    towardEnemies |= place;
+    bestEnemy = std::max(bestEnemy, (score << 8) + static_cast<uint32_t>(place));
+  }
+  // The enemies and corpses `bits` of the 64 cells from `first`, whose corpses are `corpses`. A
+  // corpse only adds to fear: as an enemy of score 0 it is never the best sighting. Most scans
+  // show no corpse, and then no cell is asked whether it holds one.
+  void Face(std::size_t first, uint64_t bits, uint64_t corpses) {
+    if (corpses == 0) {
+      for (; bits != 0; bits &= bits - 1) {
+        FaceEnemy(first, world::LowestBit(bits));
+      }
       return;
     }
-    const ScanPlace& place = kPlaces[64 * word + bit];
-    unsigned score = ants::EnemyScoreOf(seen[place.looks]);
-    fear = kRaisedFear[(fear + score) & 0xff];
-    towardEnemies |= place.toward;
-    bestEnemy = std::max(bestEnemy, SightingOf(score, place));
+    for (; bits != 0; bits &= bits - 1) {
+      FaceEither(first, world::LowestBit(bits), corpses);
+    }
   }
+  void FaceEither(std::size_t first, std::size_t cell, uint64_t corpses) {
+    if ((corpses >> cell & 1) != 0) {
+      fear = kRaisedFear[fear + 10];
+    } else {
+      FaceEnemy(first, cell);
+    }
+  }
+  uint64_t TowardEnemies() const { return towardEnemies >> 32; }
 };
 
 // Gives the place in the scan from which on the seer is evaluated with a fear of 30 or more, as
@@ -188,32 +226,59 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   // Kept apart from the pass, and wider than the fields they stand for, so that they stay in
   // registers and take no conversions.
   Fearsome facing{&pass.sight.SeenAntAt(pass.centre), pass.fear};
-  std::size_t fearful = facing.fear >= 30 ? 0 : kScanCells;
   constexpr uint64_t kNearCells = world::Rings(1, 2).words[0];
   static_assert(world::Rings(1, 2).words[1] == 0);
-  uint64_t near = contents.fearsome.words[0] & kNearCells;
+  uint64_t bits = contents.fearsome.words[0];
   uint64_t corpses = contents.corpses.words[0];
-  for (uint64_t bits = near; bits != 0; bits &= bits - 1) {
-    auto bit = static_cast<unsigned>(std::countr_zero(bits));
-    facing.Face(0, bit, corpses);
-    // Taken at most once per perception, so the processor foresees it.
-    if (facing.fear >= 30 && fearful == kScanCells) [[unlikely]] {
-      fearful = bit + 1;
+  // While fear is below 30, the sightings of the two first rings go one at a time, up to the one
+  // that brings it there; those after it and the rest of the word go with the others.
+  std::size_t fearful = 0;
+  if (facing.fear < 30) {
+    fearful = kScanCells;
+    uint64_t near = bits & kNearCells;
+    bits &= ~kNearCells;
+    for (; near != 0; near &= near - 1) {
+      std::size_t cell = world::LowestBit(near);
+      facing.FaceEither(0, cell, corpses);
+      if (facing.fear >= 30) {
+        fearful = cell + 1;
+        bits |= near & (near - 1);
+        break;
+      }
     }
   }
-  for (uint64_t bits = contents.fearsome.words[0] & ~kNearCells; bits != 0; bits &= bits - 1) {
-    facing.Face(0, static_cast<unsigned>(std::countr_zero(bits)), corpses);
-  }
+  facing.Face(0, bits, corpses);
+  // Unrolled, so that no branch waits on which word comes next.
+#pragma GCC unroll 3
   for (std::size_t word = 1; word < contents.fearsome.words.size(); ++word) {
-    corpses = contents.corpses.words[word];
-    for (uint64_t bits = contents.fearsome.words[word]; bits != 0; bits &= bits - 1) {
-      facing.Face(word, static_cast<unsigned>(std::countr_zero(bits)), corpses);
-    }
+    facing.Face(64 * word, contents.fearsome.words[word], contents.corpses.words[word]);
   }
   pass.best = std::max(pass.best, facing.bestEnemy);
   pass.fear = static_cast<uint8_t>(facing.fear);
-  pass.marks.bits |= facing.towardEnemies << (16 * ants::MarkEnemy);
+  pass.marks.bits |= facing.TowardEnemies() << (16 * ants::MarkEnemy);
   return fearful;
+}
+
+// The directions that no blocked neighbour and no enemy marked: the only ones a mark of kin can
+// still lower, since a mark keeps the lowest value written to it.
+uint64_t Unmarked(const MarksWritten& marks) {
+  constexpr uint64_t kEveryDirection = 0x1ff & ~(1u << ants::MarkIndex(0, 0));
+  uint64_t marked = marks.bits >> (16 * ants::MarkBlocked) | marks.bits >> (16 * ants::MarkEnemy);
+  return kEveryDirection & ~marked;
+}
+
+// The directions away from the kin `kin`, as far as they reach the directions `wanted`: once
+// every wanted direction is marked, the kin after add nothing that shows. What is left to mark is
+// kept, so that each kin takes one look-up and one test.
+uint64_t AwayFromAll(const ScanSet& kin, uint64_t wanted) {
+  uint64_t left = wanted;
+  for (std::size_t i = 0; i < kin.words.size(); ++i) {
+    for (uint64_t bits = kin.words[i]; bits != 0; bits &= bits - 1) {
+      left &= kNotAwayFrom[64 * i + world::LowestBit(bits)];
+      if (left == 0) return wanted;
+    }
+  }
+  return wanted & ~left;
 }
 
 // Kin: mates, ants to go toward while close and the seer unafraid, or ants to keep away from.
@@ -222,12 +287,16 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
 void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::size_t fearful,
              Evaluation& pass) {
   const ScanSet& kin = contents.kin;
-  ScanSet mates;
+  // Ready kin are mates but for the few too weak to count from as far as they stand, which are
+  // the ones kept apart.
+  ScanSet tooWeak;
   if (MayMate(seer)) {
     ForEachCell(contents.readyKin, [&](std::size_t cell) {
       const world::SeenAnt& mate = pass.Looks(kPlaces[cell]);
-      if (ants::EnergyOf(mate) <= kPlaces[cell].ring) return;
-      Add(mates, cell);
+      if (ants::EnergyOf(mate) <= kPlaces[cell].ring) [[unlikely]] {
+        Add(tooWeak, cell);
+        return;
+      }
       pass.Consider(ants::MateScoreOf(mate), cell);
     });
   }
@@ -235,10 +304,13 @@ void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::si
   constexpr ScanSet kOutermost = world::Rings(world::kVisionRadius, world::kVisionRadius);
   // A ready female keeps away from all her kin; the others go toward close kin while unafraid,
   // and keep away from the farthest.
-  ScanSet others = Without(kin, mates);
+  // Kin mark only the directions that blocked neighbours and enemies left unmarked.
+  uint64_t unmarked = Unmarked(pass.marks);
+  if (unmarked == 0) return;
+  ScanSet others = Without(kin, contents.readyKin) | tooWeak;
   uint64_t kinDirections = 0;
   if (seer.female() == 1) {
-    ForEachCell(others, [&](std::size_t cell) { kinDirections |= kAwayFrom[cell]; });
+    kinDirections = AwayFromAll(others, unmarked);
   } else {
     ScanSet toward = others & kNear & world::FirstCells(fearful);
     kinDirections = DirectionsOf(toward, 0, kTowardNearKin) |
@@ -285,8 +357,8 @@ Perception Perceive(const ants::Grid& grid, const ants::Ant& ant) {
                   {}};  // no mark written yet
   ConsiderEdible(ant, contents.edible, pass);
   std::size_t fearful = FaceFearsome(contents, pass);
-  FaceKin(ant, contents, fearful, pass);
   MarkBlockedNeighbours(contents.blockedNeighbours, pass.marks);
+  FaceKin(ant, contents, fearful, pass);
   Perception result;
   result.fear = pass.fear;
   result.marks = MarksOf(pass.marks);

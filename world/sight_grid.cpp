@@ -146,14 +146,6 @@ bool SortsThirtyTwoAtATime() {
 
 constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
 
-// The set when `wanted`, else the empty set.
-ScanSet Only(const ScanSet& set, bool wanted) {
-  uint64_t mask = 0 - uint64_t{wanted};
-  ScanSet kept;
-  for (std::size_t i = 0; i < set.words.size(); ++i) kept.words[i] = set.words[i] & mask;
-  return kept;
-}
-
 }  // namespace
 
 SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirtyTwoAtATime()) {
@@ -193,27 +185,36 @@ const ScanSet& SightGrid::SeenFrom(int x, int y) const {
 }
 
 ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool matesWanted) const {
+  ScanFlags flags;
+  CopyFlagsInScanOrder(x, y, flags);
+  const ScanSet& seen = SeenFrom(x, y, flags);
+  const FlagPlanes<4> planes = Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(
+      flags, sortsThirtyTwoAtATime_);
+  const ScanSet& edible = planes[0];
+  const ScanSet& corpse = planes[1];
+  // The seer's species follows no pattern from one ant to the next: its kin's plane is chosen by
+  // index, not by branch.
+  std::size_t own = species == 1 ? 2 : 3;
+  ScanSet kin = planes[own];
+  ScanSet enemies = planes[5 - own];
+  if (species != 1 && species != 2) [[unlikely]] {
+    // An ant of neither species would have no kin and every ant for an enemy.
+    enemies |= kin;
+    kin = ScanSet{};
+  }
   ScanContents contents;
-  CopyFlagsInScanOrder(x, y, contents.flags);
-  const ScanSet& seen = SeenFrom(x, y, contents.flags);
-  auto [edible, corpse, species1, species2, ready] =
-      Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2, kShowsReadyMate>(
-          contents.flags, sortsThirtyTwoAtATime_);
-  // The seer's species and sex follow no pattern from one ant to the next: the sets are chosen
-  // by mask, not by branch. An ant of neither species would have no kin and every ant for an
-  // enemy.
-  ScanSet kin = Only(species1, species == 1) | Only(species2, species == 2);
-  ScanSet enemies = Without(species1 | species2, kin);
-  contents.seen = seen;
   contents.edible = edible & seen;
   contents.corpses = corpse & seen;
   contents.fearsome = (enemies & seen) | contents.corpses;
   contents.kin = kin & seen;
-  contents.readyKin = Only(contents.kin & ready, matesWanted);
+  // Most seers want no mate: their scans are not sorted for ready mates at all.
+  if (matesWanted) {
+    contents.readyKin = contents.kin & Planes<kShowsReadyMate>(flags, sortsThirtyTwoAtATime_)[0];
+  }
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   contents.blockedNeighbours.words[0] =
-      NonZeroBytes(LoadWord(contents.flags.data()) & kBlocking * kEveryByte);
+      NonZeroBytes(LoadWord(flags.data()) & kBlocking * kEveryByte);
   return contents;
 }
 

@@ -65,14 +65,12 @@ struct SeenAnt {
 // The cells of one position's ring scan by what they show to an ant of a given species, each set
 // holding only the cells that no wall hides: bit i of a set is cell i of the full ring scan.
 struct ScanContents {
-  ScanSet seen;
   ScanSet edible;
   ScanSet fearsome;  // enemies and corpses
   ScanSet corpses;   // the corpses among them
   ScanSet kin;
   ScanSet readyKin;           // ready mates among the kin, when asked for
   ScanSet blockedNeighbours;  // walls and ants among the eight neighbours
-  ScanFlags flags;            // of every cell, seen or not
 };
 
 class SightGrid {

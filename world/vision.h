@@ -149,6 +149,20 @@ constexpr std::size_t FirstCell(const ScanSet& set) {
   return kScanCells;
 }
 
+// The place of the lowest set bit of `bits`, which is not 0. On x86-64 the count is taken in a
+// register of 64 bits as the instruction leaves it: through std::countr_zero, whose result is an
+// int, the compiler widens it again before it indexes anything.
+inline std::size_t LowestBit(uint64_t bits) {
+#if defined(__x86_64__)
+  uint64_t place;
+  // Processors without tzcnt run it as bsf, which gives the same for any bits but 0.
+  asm("tzcnt %1, %0" : "=r"(place) : "rm"(bits) : "cc");
+  return place;
+#else
+  return static_cast<std::size_t>(std::countr_zero(bits));
+#endif
+}
+
 // What each cell of a full ring scan shows, in scan order; a 16-byte copy may run past the last.
 using ScanFlags = std::array<uint8_t, kScanCells + 16>;
 
@@ -157,7 +171,7 @@ template <typename Visit>
 void ForEachCell(const ScanSet& set, Visit visit) {
   for (std::size_t i = 0; i < set.words.size(); ++i) {
     for (uint64_t bits = set.words[i]; bits != 0; bits &= bits - 1) {
-      visit(64 * i + static_cast<std::size_t>(std::countr_zero(bits)));
+      visit(64 * i + LowestBit(bits));
     }
   }
 }

@@ -125,7 +125,7 @@ void Ant::Wander(Grid& grid, world::Random& random, const Rules& rules) {
 }
 
 void Ant::MoveTo(Grid& grid, uint8_t column, uint8_t row) {
-  grid.MoveCell(x, y, column, row, world::kAnt, species);
+  grid.MoveAnt(x, y, column, row, species);
   x = column;
   y = row;
 }

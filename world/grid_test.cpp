@@ -50,6 +50,33 @@ TEST(MoveCell, CarriesTheAntReferenceOverWhateverTheDestinationHeld) {
   }
 }
 
+// A step and the ShowAnt after it leave the grid, what ants see of it and what the observer is
+// told as a MoveCell of the ant would, with the ant's new looks.
+TEST(MoveAnt, ThenShownIsAMoveCellOfTheAnt) {
+  for (CellCode before : {kEmpty, kFood, kCorpse}) {
+    MapCells cells = EmptyCells();
+    CellOf(cells, 11, 9) = before;
+    Grid<Token> grid(cells);
+    Recorder recorder;
+    grid.SetObserver(&recorder);
+    Token ant{{kShowsSpecies2, 1, 2, 3}};
+    grid.PlaceAnt(10, 10, ant, 2);
+    recorder.changes.clear();
+    ant.looks = {kShowsSpecies2 | kShowsReadyMate, 4, 5, 6};
+    grid.MoveAnt(10, 10, 11, 9, 2);
+    grid.ShowAnt(11, 9);
+    EXPECT_EQ(grid.Code(10, 10), kEmpty);
+    EXPECT_EQ(grid.Code(11, 9), kAnt);
+    EXPECT_EQ(grid.AntAt(10, 10), nullptr);
+    EXPECT_EQ(grid.AntAt(11, 9), &ant);
+    EXPECT_FALSE(grid.Blocked(10, 10));
+    EXPECT_TRUE(grid.Blocked(11, 9));
+    EXPECT_EQ(grid.Sight().SeenAntAt(11, 9), ant.looks);
+    EXPECT_TRUE(grid.Sight().SameCellsAs(*grid.RebuiltSight()));
+    EXPECT_EQ(recorder.changes, (std::vector<Change>{{10, 10, kEmpty, 0}, {11, 9, kAnt, 2}}));
+  }
+}
+
 TEST(MoveCell, InPlaceSetsTheCellAndDropsItsAntReference) {
   Grid<Token> grid;
   Recorder recorder;

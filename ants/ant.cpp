@@ -1,5 +1,8 @@
 #include "ants/ant.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "ants/looks.h"
 
 namespace ants {
@@ -7,10 +10,48 @@ namespace ants {
 Ant::Ant(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind, uint8_t energy)
     : x(column), y(row), species(kind), female_(sex), energy_(energy) {}
 
+namespace {
+
+// An ant's looks as a word, byte i for the SeenAnt's field i, so that they are made in a few
+// operations on the word: an ant's looks change at every turn of its life.
+constexpr uint32_t LooksWord(uint8_t flags, uint8_t enemyScore, uint8_t mateScore, uint8_t energy) {
+  return flags | enemyScore << 8 | mateScore << 16 | uint32_t{energy} << 24;
+}
+
+// What an ant's age adds to its scores as an enemy and as a mate (EnemyScore, MateScore), and the
+// flag it shows as a female at that age (IsReadyFemale).
+constexpr auto kLooksByAge = [] {
+  std::array<uint32_t, 256> table{};
+  for (int age = 0; age < 256; ++age) {
+    int distance = age < 20 ? 20 - age : age - 20;
+    table[static_cast<std::size_t>(age)] = LooksWord(
+        distance < 17 ? world::kShowsReadyMate : uint8_t{0},
+        static_cast<uint8_t>(28 - std::min(28, distance)), static_cast<uint8_t>(35 - distance), 0);
+  }
+  return table;
+}();
+
+// What the energy adds to both scores, a tenth of it each.
+constexpr auto kScoresByEnergy = [] {
+  std::array<uint32_t, 256> table{};
+  for (int energy = 0; energy < 256; ++energy) {
+    auto tenth = static_cast<uint8_t>(energy / 10);
+    table[static_cast<std::size_t>(energy)] = LooksWord(0, tenth, tenth, 0);
+  }
+  return table;
+}();
+
+}  // namespace
+
+// The mate's score may carry over out of its byte, into the energy's, which is set after it.
 world::SeenAnt LooksOf(const Ant& ant) {
-  auto flags = static_cast<uint8_t>(world::SpeciesFlag(ant.species) |
-                                    (IsReadyFemale(ant) ? world::kShowsReadyMate : 0));
-  return SeenAs(flags, EnemyScore(ant), MateScore(ant), ant.energy());
+  uint32_t byAge = kLooksByAge[ant.age()];
+  uint32_t shownFlags = ant.female() == 1 ? 0xff : 0;
+  uint32_t scores = (byAge & ~0xffu) + kScoresByEnergy[ant.energy()];
+  uint32_t word = (scores & 0xffff00) | (byAge & shownFlags) | world::SpeciesFlag(ant.species) |
+                  uint32_t{ant.energy()} << 24;
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  return std::bit_cast<world::SeenAnt>(word);
 }
 
 void Ant::Show(Grid& grid) const {

@@ -55,7 +55,7 @@ world::SeenAnt LooksOf(const Ant& ant) {
 }
 
 void Ant::Show(Grid& grid) const {
-  grid.ShowAnt(x, y);
+  grid.ShowAnt(x, y, *this);
 }
 
 void Ant::SetFemale(Grid& grid, uint8_t female) {

@@ -96,11 +96,13 @@ constexpr auto kRingCells = [] {
 }();
 
 // The neighbours whose marks leave their direction open to a flight, no mark or kin, one bit each
-// (NeighbourBit), all eight taken at once as one word.
+// (NeighbourBit), all eight taken at once as one word. No mark (0) and kin (3) are the two marks
+// whose two low bits are alike and which have no other bit.
 unsigned OpenNeighbours(const NeighbourMarks& marks) {
+  static_assert(MarkNone == 0 && MarkKin == 3);
   uint64_t word = NeighbourMarksWord(marks);
-  uint64_t closed =
-      world::NonZeroBytes(word) & world::NonZeroBytes(word ^ MarkKin * world::kEveryByte);
+  uint64_t unlike = (word ^ word >> 1) & world::kEveryByte;
+  uint64_t closed = world::NonZeroBytes(unlike | (word & 0xfc * world::kEveryByte));
   return static_cast<unsigned>(~closed & 0xff);
 }
 

@@ -102,7 +102,10 @@ class Grid {
   }
 
   // The ant on (column, row) has changed in what others see of it.
-  void ShowAnt(int column, int row) { sight_->ShowAnt(column, row, LooksOf(*AntAt(column, row))); }
+  void ShowAnt(int column, int row) { ShowAnt(column, row, *AntAt(column, row)); }
+  void ShowAnt(int column, int row, const Occupant& ant) {
+    sight_->ShowAnt(column, row, LooksOf(ant));
+  }
 
   // What ants would see of the grid if it were worked out afresh from the cells and the ants.
   std::unique_ptr<SightGrid> RebuiltSight() const {

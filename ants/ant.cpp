@@ -18,15 +18,20 @@ constexpr uint32_t LooksWord(uint8_t flags, uint8_t enemyScore, uint8_t mateScor
   return flags | enemyScore << 8 | mateScore << 16 | uint32_t{energy} << 24;
 }
 
-// What an ant's age adds to its scores as an enemy and as a mate (EnemyScore, MateScore), and the
-// flag it shows as a female at that age (IsReadyFemale).
+// What an ant's age adds to its scores as an enemy and as a mate (EnemyScore, MateScore), and,
+// for a female that may mate (female 1), the flag she shows at that age (IsReadyFemale): by
+// whether she may, then by age.
 constexpr auto kLooksByAge = [] {
-  std::array<uint32_t, 256> table{};
-  for (int age = 0; age < 256; ++age) {
-    int distance = age < 20 ? 20 - age : age - 20;
-    table[static_cast<std::size_t>(age)] = LooksWord(
-        distance < 17 ? world::kShowsReadyMate : uint8_t{0},
-        static_cast<uint8_t>(28 - std::min(28, distance)), static_cast<uint8_t>(35 - distance), 0);
+  std::array<std::array<uint32_t, 256>, 2> table{};
+  for (std::size_t mayMate = 0; mayMate < 2; ++mayMate) {
+    for (int age = 0; age < 256; ++age) {
+      int distance = age < 20 ? 20 - age : age - 20;
+      bool ready = mayMate == 1 && distance < 17;
+      table[mayMate][static_cast<std::size_t>(age)] =
+          LooksWord(ready ? world::kShowsReadyMate : uint8_t{0},
+                    static_cast<uint8_t>(28 - std::min(28, distance)),
+                    static_cast<uint8_t>(35 - distance), 0);
+    }
   }
   return table;
 }();
@@ -41,15 +46,20 @@ constexpr auto kScoresByEnergy = [] {
   return table;
 }();
 
+constexpr auto kSpeciesFlags = [] {
+  std::array<uint8_t, 256> table{};
+  for (int species = 0; species < 256; ++species) {
+    table[static_cast<std::size_t>(species)] = world::SpeciesFlag(static_cast<uint8_t>(species));
+  }
+  return table;
+}();
+
 }  // namespace
 
 // The mate's score may carry over out of its byte, into the energy's, which is set after it.
 world::SeenAnt LooksOf(const Ant& ant) {
-  uint32_t byAge = kLooksByAge[ant.age()];
-  uint32_t shownFlags = ant.female() == 1 ? 0xff : 0;
-  uint32_t scores = (byAge & ~0xffu) + kScoresByEnergy[ant.energy()];
-  uint32_t word = (scores & 0xffff00) | (byAge & shownFlags) | world::SpeciesFlag(ant.species) |
-                  uint32_t{ant.energy()} << 24;
+  uint32_t scores = kLooksByAge[ant.female() == 1][ant.age()] + kScoresByEnergy[ant.energy()];
+  uint32_t word = (scores & 0xffffff) | kSpeciesFlags[ant.species] | uint32_t{ant.energy()} << 24;
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
   return std::bit_cast<world::SeenAnt>(word);
 }

@@ -15,7 +15,8 @@ namespace {
 // An ant's looks as a word, byte i for the SeenAnt's field i, so that they are made in a few
 // operations on the word: an ant's looks change at every turn of its life.
 constexpr uint32_t LooksWord(uint8_t flags, uint8_t enemyScore, uint8_t mateScore, uint8_t energy) {
-  return flags | enemyScore << 8 | mateScore << 16 | uint32_t{energy} << 24;
+  return uint32_t{flags} | uint32_t{enemyScore} << 8 | uint32_t{mateScore} << 16 |
+         uint32_t{energy} << 24;
 }
 
 // What an ant's age adds to its scores as an enemy and as a mate (EnemyScore, MateScore), and,

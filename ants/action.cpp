@@ -81,18 +81,26 @@ void Ant::AntAct(Grid& grid, Population& population, world::Random& random, cons
   Show(grid);
 }
 
+// A rule that an ant's byte is compared with or loses: every such rule fits a byte (Rules), and
+// as a byte it is compared or subtracted where it is kept, in the one instruction a constant
+// would take.
+static uint8_t ByteRule(uint16_t rule) {
+  return static_cast<uint8_t>(rule);
+}
+
 // What is left of `energy` once `cost` is spent; nothing when it does not cover the cost.
 static uint8_t Spent(uint8_t energy, uint16_t cost) {
-  return energy <= cost ? 0 : static_cast<uint8_t>(energy - cost);
+  return energy <= ByteRule(cost) ? 0 : static_cast<uint8_t>(energy - ByteRule(cost));
 }
 
 void Ant::Live(Grid& grid, Population& population, world::Random& random, const Rules& rules) {
   ++age_;
-  if (age_ > rules.max_age || energy_ <= rules.upkeep) {
+  uint8_t upkeep = ByteRule(rules.upkeep);
+  if (age_ > ByteRule(rules.max_age) || energy_ <= upkeep) {
     energy_ = 0;
     return;
   }
-  energy_ = static_cast<uint8_t>(energy_ - rules.upkeep);
+  energy_ = static_cast<uint8_t>(energy_ - upkeep);
   if (female_ == 2) {
     GiveBirth(grid, population, random, rules);
     return;
@@ -100,7 +108,7 @@ void Ant::Live(Grid& grid, Population& population, world::Random& random, const 
   if (female_ > 1) --female_;
   if (will == 0) {
     Wander(grid, random, rules);
-  } else if (fear > rules.fear_limit) {
+  } else if (fear > ByteRule(rules.fear_limit)) {
     Flee(grid, random);
   } else {
     GoForTarget(grid, rules);
@@ -125,7 +133,7 @@ void Ant::Wander(Grid& grid, world::Random& random, const Rules& rules) {
 }
 
 void Ant::MoveTo(Grid& grid, uint8_t column, uint8_t row) {
-  grid.MoveCell(x, y, column, row, world::kAnt, species);
+  grid.MoveAnt(x, y, column, row, species);
   x = column;
   y = row;
 }

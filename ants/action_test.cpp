@@ -252,6 +252,33 @@ TEST(AntAct, FlightStepsTowardTheDrawnCellAtFearsUrgency) {
   EXPECT_EQ(ant.energy(), 25);
 }
 
+// The draw counts only the cells that may be entered, in the order of FlightCells; two steps
+// reach the drawn cell.
+TEST(AntAct, FlightTakesTheDrawnCellOfThoseThatMayBeEntered) {
+  struct Case {
+    uint16_t draw;
+    std::vector<Cell> walls;
+    Cell taken;
+  };
+  const Case cases[] = {
+      {10, {{-2, -1}}, {-1, -2}},
+      {25, {{-2, -1}, {-1, -2}}, {0, -2}},
+      {149, {}, {2, 0}},
+      {139, {{2, 1}}, {2, 0}},  // the last cell is never drawn
+  };
+  for (const Case& c : cases) {
+    support::TestWorld w;
+    for (Cell wall : c.walls) w.Set(40 + wall.first, 25 + wall.second, world::kWall);
+    Ant& ant = PlaceAntWithTarget(w, 45, 25, 5, 10);
+    ant.fear = 101;
+    ant.SetAge(w.grid(), 19);
+    w.random.Script({c.draw});
+    w.Act(ant);
+    EXPECT_TRUE(w.random.ScriptUsedUp());
+    EXPECT_EQ(Cell(ant.x - 40, ant.y - 25), c.taken) << "draw " << c.draw;
+  }
+}
+
 TEST(AntAct, GoesForItsTargetByItsDistanceAndCode) {
   support::TestWorld w;
   w.Set(41, 25, world::kFood);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ants/looks.h"
 #include "ants/population.h"
 #include "tests/support/test_world.h"
 
@@ -64,6 +65,29 @@ TEST(AntDone, LeavesACorpseWithoutAnAntReference) {
   EXPECT_EQ(w.Code(10, 10), 'x');
   EXPECT_EQ(w.grid().AntAt(10, 10), nullptr);
   EXPECT_EQ(w.ShownAt(10, 10), (Shown{'x', 0}));
+}
+
+// The looks kept by table are the scores of the ant as it is, at every age, energy and sex.
+TEST(LooksOf, AreTheScoresOfTheAntAtEveryAgeEnergyAndSex) {
+  support::TestWorld w;
+  for (uint8_t species : {uint8_t{1}, uint8_t{2}}) {
+    Ant& ant = w.PlaceAnt(10, 10, species);
+    for (uint8_t female : std::array<uint8_t, 4>{0, 1, 2, 9}) {
+      ant.SetFemale(w.grid(), female);
+      for (int age = 0; age < 256; ++age) {
+        ant.SetAge(w.grid(), static_cast<uint8_t>(age));
+        for (int energy = 0; energy < 256; ++energy) {
+          ant.SetEnergy(w.grid(), static_cast<uint8_t>(energy));
+          auto flags = static_cast<uint8_t>(world::SpeciesFlag(species) |
+                                            (IsReadyFemale(ant) ? world::kShowsReadyMate : 0));
+          ASSERT_EQ(LooksOf(ant), SeenAs(flags, EnemyScore(ant), MateScore(ant), ant.energy()))
+              << "species " << int{species} << ", female " << int{female} << ", age " << age
+              << ", energy " << energy;
+        }
+      }
+    }
+    w.grid().MoveCell(10, 10, 10, 10, world::kEmpty, 0);
+  }
 }
 
 TEST(MinByte, ComparesUnsignedValues) {

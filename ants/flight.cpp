@@ -32,93 +32,129 @@ constexpr std::array<FlightDirection, 8> kFlightDirections{{
     {{-1, 0}, {{{{-2, -1}, 1}, {{-2, 0}, 0}, {{-2, 1}, 4}}}},
 }};
 
-// A cell a flight examines: its offset from the ant, and from the ant's cell in the row-major
-// layout of the sight grid.
-struct FlightStep {
-  Offset offset;
-  int16_t flagsOffset;
-};
+// Each direction's three cells stand for three bits of a word, in the order in which a flight
+// examines them: bit 3 * d + i for cell i of direction d (from 0). The cells examined for a set
+// of open directions are a mask of those bits, and a flight's choices, in order, are the bits of
+// the examined cells that may be entered.
+constexpr std::size_t kFlightBits = 3 * kFlightDirections.size();
 
-// The cells a flight examines, in order, for each set of open directions: which directions are
-// open settles everything but what the cells hold. The set has a bit per neighbour mark, by
-// NeighbourBit.
-struct FlightSteps {
-  std::array<FlightStep, 16> step;
-  uint8_t n;
-};
+constexpr uint32_t FlightBit(std::size_t direction, std::size_t cell) {
+  return uint32_t{1} << (3 * direction + cell);
+}
 
-constexpr auto kFlightSteps = [] {
-  std::array<FlightSteps, 256> table{};
+// The set of open directions has a bit per neighbour mark, by NeighbourBit.
+constexpr bool IsOpen(unsigned openSet, unsigned direction) {
+  Offset neighbour = kFlightDirections[direction - 1].neighbour;
+  return (openSet & NeighbourBit(MarkIndex(neighbour.dx, neighbour.dy))) != 0;
+}
+
+constexpr auto kExaminedBits = [] {
+  std::array<uint32_t, 256> table{};
   for (unsigned openSet = 0; openSet < table.size(); ++openSet) {
-    auto open = [&](unsigned direction) {
-      Offset neighbour = kFlightDirections[direction - 1].neighbour;
-      return (openSet & NeighbourBit(MarkIndex(neighbour.dx, neighbour.dy))) != 0;
-    };
-    FlightSteps& steps = table[openSet];
-    for (unsigned d = 0; d < kFlightDirections.size(); ++d) {
-      if (!open(d + 1)) continue;
-      for (FlightCell cell : kFlightDirections[d].cells) {
-        if (cell.onlyIfClosed != 0 && open(cell.onlyIfClosed)) continue;
-        auto flagsOffset =
-            static_cast<int16_t>(world::SightGrid::RowOffset(cell.offset.dx, cell.offset.dy));
-        steps.step[steps.n++] = {cell.offset, flagsOffset};
+    for (std::size_t d = 0; d < kFlightDirections.size(); ++d) {
+      if (!IsOpen(openSet, static_cast<unsigned>(d + 1))) continue;
+      for (std::size_t i = 0; i < 3; ++i) {
+        FlightCell cell = kFlightDirections[d].cells[i];
+        if (cell.onlyIfClosed != 0 && IsOpen(openSet, cell.onlyIfClosed)) continue;
+        table[openSet] |= FlightBit(d, i);
       }
     }
   }
   return table;
 }();
 
+constexpr auto kOffsetOfBit = [] {
+  std::array<Offset, kFlightBits> offsets{};
+  for (std::size_t d = 0; d < kFlightDirections.size(); ++d) {
+    for (std::size_t i = 0; i < 3; ++i) offsets[3 * d + i] = kFlightDirections[d].cells[i].offset;
+  }
+  return offsets;
+}();
+
+// The sixteen cells at distance 2: where each lies from the ant's cell in the row-major layout
+// of the sight grid, and the bits it stands for.
+struct RingCell {
+  int16_t flagsOffset;
+  uint32_t bits;
+};
+
+constexpr auto kRingCells = [] {
+  std::array<RingCell, 16> cells{};
+  std::size_t n = 0;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      if (dx != -2 && dx != 2 && dy != -2 && dy != 2) continue;
+      RingCell& cell = cells[n++];
+      cell.flagsOffset = static_cast<int16_t>(world::SightGrid::RowOffset(dx, dy));
+      for (std::size_t bit = 0; bit < kFlightBits; ++bit) {
+        if (kOffsetOfBit[bit].dx == dx && kOffsetOfBit[bit].dy == dy)
+          cell.bits |= uint32_t{1} << bit;
+      }
+    }
+  }
+  return cells;
+}();
+
 // The neighbours whose marks leave their direction open to a flight, no mark or kin, one bit each
-// (NeighbourBit), all eight taken at once as one word.
+// (NeighbourBit), all eight taken at once as one word. No mark (0) and kin (3) are the two marks
+// whose two low bits are alike and which have no other bit.
 unsigned OpenNeighbours(const NeighbourMarks& marks) {
+  static_assert(MarkNone == 0 && MarkKin == 3);
   uint64_t word = NeighbourMarksWord(marks);
-  uint64_t closed =
-      world::NonZeroBytes(word) & world::NonZeroBytes(word ^ MarkKin * world::kEveryByte);
+  uint64_t unlike = (word ^ word >> 1) & world::kEveryByte;
+  uint64_t closed = world::NonZeroBytes(unlike | (word & 0xfc * world::kEveryByte));
   return static_cast<unsigned>(~closed & 0xff);
 }
 
-// The cells a flight of the ant examines, and which of them it may enter: bit i for step i.
-struct FlightChoices {
-  const FlightSteps& steps;
-  unsigned free;
-};
-
-// Every cell is tested, none branched on: whether a cell is blocked follows no pattern a
-// processor could predict.
-FlightChoices ChoicesOf(const Grid& grid, const Ant& ant) {
-  const FlightSteps& steps = kFlightSteps[OpenNeighbours(ant.marks)];
+// The bits of the cells that no ant may enter. All sixteen cells are tested, none branched on:
+// whether a cell is blocked follows no pattern a processor could predict.
+uint32_t BlockedBits(const Grid& grid, const Ant& ant) {
   const world::SightGrid& sight = grid.Sight();
   const std::ptrdiff_t centre = world::SightGrid::RowIndex(ant.x, ant.y);
-  unsigned free = 0;
-  for (std::size_t i = 0; i < steps.n; ++i) {
-    unsigned blocked = sight.FlagsAt(centre + steps.step[i].flagsOffset) & world::kBlocksEntry;
-    free |= static_cast<unsigned>(blocked == 0) << i;
+  uint32_t blocked = 0;
+#pragma GCC unroll 16
+  for (const RingCell& cell : kRingCells) {
+    blocked |= (sight.FlagsAt(centre + cell.flagsOffset) & world::kBlocksEntry) * cell.bits;
   }
-  return {steps, free};
+  return blocked / world::kBlocksEntry;
+}
+
+// The cells a flight of the ant may take, by their bits. A crowd closes every direction of most
+// ants that would flee: then no cell is looked at.
+uint32_t FlightChoices(const Grid& grid, const Ant& ant) {
+  uint32_t examined = kExaminedBits[OpenNeighbours(ant.marks)];
+  if (examined == 0) return 0;
+  return examined & ~BlockedBits(grid, ant);
+}
+
+// The processor's own count of bits is not there on every processor this program runs on.
+unsigned BitCount(uint32_t bits) {
+  bits -= (bits >> 1) & 0x55555555;
+  bits = (bits & 0x33333333) + ((bits >> 2) & 0x33333333);
+  bits = (bits + (bits >> 4)) & 0x0f0f0f0f;
+  return (bits * 0x01010101) >> 24;
 }
 
 }  // namespace
 
 CandidateList FlightCells(const Grid& grid, const Ant& ant) {
-  FlightChoices choices = ChoicesOf(grid, ant);
   CandidateList list;
-  for (unsigned free = choices.free; free != 0; free &= free - 1) {
-    const FlightStep& step = choices.steps.step[static_cast<std::size_t>(std::countr_zero(free))];
-    list.Add(ant.x + step.offset.dx, ant.y + step.offset.dy);
+  for (uint32_t choices = FlightChoices(grid, ant); choices != 0; choices &= choices - 1) {
+    Offset offset = kOffsetOfBit[static_cast<std::size_t>(std::countr_zero(choices))];
+    list.Add(ant.x + offset.dx, ant.y + offset.dy);
   }
   return list;
 }
 
 // Only the drawn cell is looked up.
 void Ant::Flee(Grid& grid, world::Random& random) {
-  FlightChoices choices = ChoicesOf(grid, *this);
-  if (choices.free == 0) return;
-  uint8_t k = DrawCandidate(random, static_cast<uint8_t>(std::popcount(choices.free)));
-  unsigned free = choices.free;
-  for (uint8_t skipped = 0; skipped < k; ++skipped) free &= free - 1;
-  const FlightStep& step = choices.steps.step[static_cast<std::size_t>(std::countr_zero(free))];
-  StepTowardUnshown(grid, static_cast<uint8_t>(x + step.offset.dx),
-                    static_cast<uint8_t>(y + step.offset.dy), fear);
+  uint32_t choices = FlightChoices(grid, *this);
+  if (choices == 0) return;
+  uint8_t k = DrawCandidate(random, static_cast<uint8_t>(BitCount(choices)));
+  for (uint8_t skipped = 0; skipped < k; ++skipped) choices &= choices - 1;
+  Offset offset = kOffsetOfBit[static_cast<std::size_t>(std::countr_zero(choices))];
+  StepTowardUnshown(grid, static_cast<uint8_t>(x + offset.dx), static_cast<uint8_t>(y + offset.dy),
+                    fear);
 }
 
 }  // namespace ants

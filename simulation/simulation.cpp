@@ -9,7 +9,7 @@ Simulation::Simulation(const RunSettings& settings, std::unique_ptr<world::Rando
     : files_(settings.files),
       rules_(settings.rules),
       limit_(settings.turnLimit),
-      random_(random ? std::move(random) : std::make_unique<world::SeededRandom>(settings.seed)),
+      random_(random ? std::move(random) : std::make_unique<world::Random>(settings.seed)),
       stopWhen_(settings.stopWhen) {}
 
 void Simulation::Start(world::GridObserver* observer) {

@@ -76,6 +76,24 @@ class Grid {
     }
   }
 
+  // The ant on the source steps to the destination, which no ant or wall is on, as a MoveCell
+  // would carry it there, but what it looks like there is left to the ShowAnt that follows: the
+  // ant's action changes its looks anyway, and shows them once it is over. Until then only the
+  // sight grid's destination is out of date, which no step of the ant reads.
+  void MoveAnt(uint8_t sourceColumn, uint8_t sourceRow, uint8_t destinationColumn,
+               uint8_t destinationRow, uint8_t species) {
+    Occupant*& source = ants_[Index(sourceColumn)][Index(sourceRow)];
+    ants_[Index(destinationColumn)][Index(destinationRow)] = source;
+    source = nullptr;
+    CellOf(codes_, sourceColumn, sourceRow) = kEmpty;
+    CellOf(codes_, destinationColumn, destinationRow) = kAnt;
+    sight_->SetFlags(sourceColumn, sourceRow, 0);
+    if (observer_ != nullptr) {
+      observer_->CellChanged(sourceColumn, sourceRow, kEmpty, 0);
+      observer_->CellChanged(destinationColumn, destinationRow, kAnt, species);
+    }
+  }
+
   // A new ant on (column, row): the cell changes as by a MoveCell in place to an ant.
   void PlaceAnt(uint8_t column, uint8_t row, Occupant& ant, uint8_t species) {
     MoveCell(column, row, column, row, kAnt, species);
@@ -84,7 +102,10 @@ class Grid {
   }
 
   // The ant on (column, row) has changed in what others see of it.
-  void ShowAnt(int column, int row) { sight_->ShowAnt(column, row, LooksOf(*AntAt(column, row))); }
+  void ShowAnt(int column, int row) { ShowAnt(column, row, *AntAt(column, row)); }
+  void ShowAnt(int column, int row, const Occupant& ant) {
+    sight_->ShowAnt(column, row, LooksOf(ant));
+  }
 
   // What ants would see of the grid if it were worked out afresh from the cells and the ants.
   std::unique_ptr<SightGrid> RebuiltSight() const {

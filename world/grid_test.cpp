@@ -31,22 +31,37 @@ SeenAnt LooksOf(const Token& token) {
   return token.looks;
 }
 
-TEST(MoveCell, CarriesTheAntReferenceOverWhateverTheDestinationHeld) {
-  for (CellCode before : {kEmpty, kFood, kCorpse}) {
-    MapCells cells = EmptyCells();
-    CellOf(cells, 11, 10) = before;
-    Grid<Token> grid(cells);
-    Recorder recorder;
-    grid.SetObserver(&recorder);
-    Token ant;
-    grid.PlaceAnt(10, 10, ant, 2);
-    recorder.changes.clear();
-    grid.MoveCell(10, 10, 11, 10, kAnt, 2);
-    EXPECT_EQ(grid.Code(10, 10), kEmpty);
-    EXPECT_EQ(grid.Code(11, 10), kAnt);
-    EXPECT_EQ(grid.AntAt(10, 10), nullptr);
-    EXPECT_EQ(grid.AntAt(11, 10), &ant);
-    EXPECT_EQ(recorder.changes, (std::vector<Change>{{10, 10, kEmpty, 0}, {11, 10, kAnt, 2}}));
+// A step of an ant, by a MoveCell or by the MoveAnt of an ant's action and the ShowAnt after it,
+// carries the ant's reference over whatever the destination held, tells the observer of both
+// cells, and leaves what ants see as if worked out afresh, with the ant's looks of the end.
+TEST(MoveCell, AStepCarriesTheAntOverWhateverTheDestinationHeld) {
+  for (bool byMoveAnt : {false, true}) {
+    for (CellCode before : {kEmpty, kFood, kCorpse}) {
+      MapCells cells = EmptyCells();
+      CellOf(cells, 11, 9) = before;
+      Grid<Token> grid(cells);
+      Recorder recorder;
+      grid.SetObserver(&recorder);
+      Token ant{{kShowsSpecies2, 1, 2, 3}};
+      grid.PlaceAnt(10, 10, ant, 2);
+      recorder.changes.clear();
+      ant.looks = {kShowsSpecies2 | kShowsReadyMate, 4, 5, 6};
+      if (byMoveAnt) {
+        grid.MoveAnt(10, 10, 11, 9, 2);
+      } else {
+        grid.MoveCell(10, 10, 11, 9, kAnt, 2);
+      }
+      grid.ShowAnt(11, 9);
+      EXPECT_EQ(grid.Code(10, 10), kEmpty);
+      EXPECT_EQ(grid.Code(11, 9), kAnt);
+      EXPECT_EQ(grid.AntAt(10, 10), nullptr);
+      EXPECT_EQ(grid.AntAt(11, 9), &ant);
+      EXPECT_FALSE(grid.Blocked(10, 10));
+      EXPECT_TRUE(grid.Blocked(11, 9));
+      EXPECT_EQ(grid.Sight().SeenAntAt(11, 9), ant.looks);
+      EXPECT_TRUE(grid.Sight().SameCellsAs(*grid.RebuiltSight()));
+      EXPECT_EQ(recorder.changes, (std::vector<Change>{{10, 10, kEmpty, 0}, {11, 9, kAnt, 2}}));
+    }
   }
 }
 

@@ -135,11 +135,14 @@ TEST(GenerateMap, DrawsColumnsOuterAndOnlyForInnerCells) {
 // Draws nothing but zeros, and keeps the bound of every draw.
 class BoundsOfDraws final : public Random {
  public:
-  uint16_t RandomBelow(uint16_t n) override {
+  BoundsOfDraws() : Random(0) { HoldForScript(); }
+  std::vector<uint16_t> bounds;
+
+ private:
+  std::optional<uint16_t> Scripted(uint16_t n) override {
     bounds.push_back(n);
     return 0;
   }
-  std::vector<uint16_t> bounds;
 };
 
 TEST(GenerateMap, DrawsEachInnerCellByTheOdds) {

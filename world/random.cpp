@@ -42,22 +42,38 @@ void TwisterBlocks::MakeBlock() {
   }
   state_[kBlock - 1] = Twisted(state_[kBlock - 1], state_[0], state_[kShift - 1]);
   for (std::size_t i = 0; i < kBlock; ++i) block_[i] = Tempered(state_[i]);
-  next_ = 0;
 }
 
-// Multiply-and-shift with rejection of the few low products that would bias the result.
-uint16_t SeededRandom::RandomBelow(uint16_t n) {
-  if (n == 0) return 0;
-  uint64_t product = uint64_t{numbers_.Next()} * n;
-  auto low = static_cast<uint32_t>(product);
-  if (low < n) {
-    uint32_t threshold = static_cast<uint32_t>(-uint32_t{n}) % n;
-    while (low < threshold) {
-      product = uint64_t{numbers_.Next()} * n;
-      low = static_cast<uint32_t>(product);
-    }
-  }
+// The few low products that would bias the result draw again.
+uint16_t Random::Redrawn(uint16_t n, uint64_t product) {
+  uint32_t threshold = static_cast<uint32_t>(-uint32_t{n}) % n;
+  while (static_cast<uint32_t>(product) < threshold) product = uint64_t{NextNumber()} * n;
   return static_cast<uint16_t>(product >> 32);
+}
+
+uint16_t Random::BelowAtBlockEnd(uint16_t n) {
+  if (scripted_) {
+    if (std::optional<uint16_t> value = Scripted(n)) return *value;
+    scripted_ = false;
+    next_ = heldAt_;
+    return RandomBelow(n);
+  }
+  return Reduced(n, NextNumber());
+}
+
+uint32_t Random::NextNumber() {
+  if (next_ == TwisterBlocks::kBlock) {
+    numbers_.MakeBlock();
+    next_ = 0;
+  }
+  return numbers_.Numbers()[next_++];
+}
+
+void Random::HoldForScript() {
+  if (scripted_) return;
+  scripted_ = true;
+  heldAt_ = next_;
+  next_ = TwisterBlocks::kBlock;
 }
 
 }  // namespace world

@@ -5,15 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace world {
-
-class Random {
- public:
-  virtual ~Random() = default;
-  // Uniform integer 0..n-1; n = 0 returns 0 and takes no draw.
-  virtual uint16_t RandomBelow(uint16_t n) = 0;
-};
 
 // The numbers of std::mt19937 from a 32-bit seed, made a block of 624 at a time: the twist and
 // the tempering of a whole block are loops without branches that the compiler runs several
@@ -21,31 +15,61 @@ class Random {
 class TwisterBlocks {
  public:
   static constexpr std::size_t kBlock = 624;
+  using Block = std::array<uint32_t, kBlock>;
 
   explicit TwisterBlocks(uint32_t seed);
-  uint32_t Next() {
-    if (next_ == kBlock) [[unlikely]]
-      MakeBlock();
-    return block_[next_++];
-  }
+  // The next kBlock numbers of the sequence become Numbers().
+  void MakeBlock();
+  const Block& Numbers() const { return block_; }
 
  private:
-  void MakeBlock();
-
-  std::array<uint32_t, kBlock> state_;
-  std::array<uint32_t, kBlock> block_;
-  std::size_t next_ = kBlock;
+  Block state_;
+  Block block_;
 };
 
-// RandomBelow multiplies a draw by n, keeps the high 32 bits, and draws again only while the low
-// 32 bits fall below 2^32 mod n.
-class SeededRandom final : public Random {
+// The draws of a run. A draw is inlined where it is made: only the end of a block leaves the
+// common path, and that is where a test's script, if any, takes the draws over.
+class Random {
  public:
-  explicit SeededRandom(uint32_t seed) : numbers_(seed) {}
-  uint16_t RandomBelow(uint16_t n) override;
+  explicit Random(uint32_t seed) : numbers_(seed) {}
+  Random(const Random&) = delete;
+  Random& operator=(const Random&) = delete;
+  virtual ~Random() = default;
+
+  // Uniform integer 0..n-1; n = 0 returns 0 and takes no draw.
+  uint16_t RandomBelow(uint16_t n) {
+    if (n == 0) return 0;
+    if (next_ == TwisterBlocks::kBlock) [[unlikely]]
+      return BelowAtBlockEnd(n);
+    return Reduced(n, numbers_.Numbers()[next_++]);
+  }
+
+ protected:
+  // For a test's generator: from here on every draw is asked of Scripted until it gives none,
+  // and then the seed's numbers go on from where they stood.
+  void HoldForScript();
+  // A drawn value below n >= 1 that a test gives instead of the seed's; a run's generator has
+  // none.
+  virtual std::optional<uint16_t> Scripted(uint16_t /*n*/) { return std::nullopt; }
 
  private:
+  // Multiplies the number by n and keeps the high 32 bits; draws again only while the low 32
+  // bits fall below 2^32 mod n, which a low part of n or more never does.
+  uint16_t Reduced(uint16_t n, uint32_t number) {
+    uint64_t product = uint64_t{number} * n;
+    if (static_cast<uint32_t>(product) < n) [[unlikely]]
+      return Redrawn(n, product);
+    return static_cast<uint16_t>(product >> 32);
+  }
+  uint16_t Redrawn(uint16_t n, uint64_t product);
+  uint16_t BelowAtBlockEnd(uint16_t n);
+  uint32_t NextNumber();
+
   TwisterBlocks numbers_;
+  // The next number of the block to draw; kBlock while a script holds the draws.
+  std::size_t next_ = TwisterBlocks::kBlock;
+  bool scripted_ = false;
+  std::size_t heldAt_ = 0;
 };
 
 }  // namespace world

@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/scripted_random.h"
+
 namespace world {
 namespace {
 
@@ -12,7 +14,7 @@ constexpr uint16_t kBounds[] = {0, 1, 10, 79, 65535, 0, 10, 79, 65535, 1};
 
 // Expected values from a separate implementation of mt19937 (init_genrand seeding) and of the
 // multiply-shift-reject reduction, written from their published definitions.
-TEST(SeededRandom, DrawsMatchAnIndependentImplementation) {
+TEST(Random, DrawsMatchAnIndependentImplementation) {
   struct Case {
     uint32_t seed;
     std::vector<uint16_t> values;
@@ -24,18 +26,18 @@ TEST(SeededRandom, DrawsMatchAnIndependentImplementation) {
       {4294967295, {0, 0, 1, 72, 36876, 0, 7, 41, 51117, 0}},
   };
   for (const Case& c : cases) {
-    SeededRandom random(c.seed);
+    Random random(c.seed);
     std::vector<uint16_t> drawn;
     for (uint16_t n : kBounds) drawn.push_back(random.RandomBelow(n));
     EXPECT_EQ(drawn, c.values) << "seed " << c.seed;
   }
 }
 
-TEST(SeededRandom, ZeroTakesNoDraw) {
-  SeededRandom plain(77);
+TEST(Random, ZeroTakesNoDraw) {
+  Random plain(77);
   std::vector<uint16_t> withoutZeros;
   for (int i = 0; i < 20; ++i) withoutZeros.push_back(plain.RandomBelow(1000));
-  SeededRandom zeros(77);
+  Random zeros(77);
   std::vector<uint16_t> withZeros;
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(zeros.RandomBelow(0), 0);
@@ -44,8 +46,8 @@ TEST(SeededRandom, ZeroTakesNoDraw) {
   EXPECT_EQ(withZeros, withoutZeros);
 }
 
-TEST(SeededRandom, BoundsZeroAndOneAlwaysGiveZeroAndEveryValueIsBelowItsBound) {
-  SeededRandom random(3);
+TEST(Random, BoundsZeroAndOneAlwaysGiveZeroAndEveryValueIsBelowItsBound) {
+  Random random(3);
   const uint16_t bounds[] = {2, 3, 7, 49, 79, 100, 32768, 65535};
   for (int i = 0; i < 2000; ++i) {
     ASSERT_EQ(random.RandomBelow(0), 0);
@@ -55,10 +57,10 @@ TEST(SeededRandom, BoundsZeroAndOneAlwaysGiveZeroAndEveryValueIsBelowItsBound) {
 }
 
 // Two generators of one seed draw alike whatever else draws in between: nothing is shared.
-TEST(SeededRandom, GeneratorsOfOneSeedAreIndependentOfEachOther) {
-  SeededRandom first(42);
-  SeededRandom second(42);
-  SeededRandom other(43);
+TEST(Random, GeneratorsOfOneSeedAreIndependentOfEachOther) {
+  Random first(42);
+  Random second(42);
+  Random other(43);
   for (int i = 0; i < 100; ++i) {
     other.RandomBelow(1000);
     ASSERT_EQ(first.RandomBelow(1000), second.RandomBelow(1000));
@@ -74,19 +76,21 @@ TEST(TwisterBlocks, GiveTheNumbersOfTheStandardTwister) {
   for (uint32_t seed : seeds) {
     TwisterBlocks blocks(seed);
     std::mt19937 standard(seed);
-    // Forty blocks and part of one more.
-    for (std::size_t i = 0; i < 40 * TwisterBlocks::kBlock + 100; ++i) {
-      ASSERT_EQ(blocks.Next(), standard()) << "seed " << seed << ", number " << i;
+    for (int block = 0; block < 41; ++block) {
+      blocks.MakeBlock();
+      for (std::size_t i = 0; i < TwisterBlocks::kBlock; ++i) {
+        ASSERT_EQ(blocks.Numbers()[i], standard()) << "seed " << seed << ", block " << block;
+      }
     }
   }
 }
 
 // The draws of a run are the standard twister's numbers reduced as before, whatever the bounds,
 // over millions of draws.
-TEST(SeededRandom, DrawsAreTheStandardTwistersNumbersReduced) {
+TEST(Random, DrawsAreTheStandardTwistersNumbersReduced) {
   const uint16_t bounds[] = {1, 2, 3, 7, 10, 49, 70, 79, 100, 3871, 32768, 65521, 65535};
   for (uint32_t seed : {1u, 7u, 42u, 1000u, 4000000000u}) {
-    SeededRandom random(seed);
+    Random random(seed);
     std::mt19937 standard(seed);
     for (int i = 0; i < 50000; ++i) {
       for (uint16_t n : bounds) {
@@ -95,6 +99,30 @@ TEST(SeededRandom, DrawsAreTheStandardTwistersNumbersReduced) {
         while (static_cast<uint32_t>(product) < threshold) product = uint64_t{standard()} * n;
         ASSERT_EQ(random.RandomBelow(n), product >> 32) << "seed " << seed << ", bound " << n;
       }
+    }
+  }
+}
+
+// A script takes the draws over wherever it starts, mid-block or at a block's end, and once it is
+// used up the seed's draws go on as if it had never been.
+TEST(Random, AScriptHoldsTheSeedsDrawsUntilItIsUsedUp) {
+  for (std::size_t before : {std::size_t{0}, std::size_t{5}, TwisterBlocks::kBlock - 1,
+                             TwisterBlocks::kBlock, 3 * TwisterBlocks::kBlock + 7}) {
+    Random plain(2024);
+    support::ScriptedRandom scripted(2024);
+    for (std::size_t i = 0; i < before; ++i) {
+      ASSERT_EQ(scripted.RandomBelow(1000), plain.RandomBelow(1000)) << before;
+    }
+    scripted.Script({7, 0});
+    scripted.Script({3, 999, 42});  // a new script replaces one not used up
+    EXPECT_EQ(scripted.RandomBelow(0), 0);
+    EXPECT_EQ(scripted.RandomBelow(10), 3);
+    EXPECT_EQ(scripted.RandomBelow(1000), 999);
+    EXPECT_FALSE(scripted.ScriptUsedUp());
+    EXPECT_EQ(scripted.RandomBelow(43), 42);
+    EXPECT_TRUE(scripted.ScriptUsedUp());
+    for (std::size_t i = 0; i < 2 * TwisterBlocks::kBlock; ++i) {
+      ASSERT_EQ(scripted.RandomBelow(1000), plain.RandomBelow(1000)) << before << ", " << i;
     }
   }
 }

@@ -1,4 +1,4 @@
-// A Random for tests: the values it was given, in turn, then draws from a seed.
+// A Random for tests: the values it was given, in turn, then the draws of its seed.
 #pragma once
 
 #include <cstdio>
@@ -12,19 +12,21 @@ namespace support {
 
 class ScriptedRandom final : public world::Random {
  public:
-  explicit ScriptedRandom(uint32_t seed = 5489) : seeded_(seed) {}
+  explicit ScriptedRandom(uint32_t seed = 5489) : Random(seed) {}
 
-  // RandomBelow returns these values in turn, each of which must be below its n.
+  // RandomBelow returns these values in turn, each of which must be below its n; the seed's
+  // draws then go on from where they stood.
   void Script(std::initializer_list<uint16_t> values) {
     values_.assign(values);
-    next_ = 0;
+    nextValue_ = 0;
+    HoldForScript();
   }
-  bool ScriptUsedUp() const { return next_ == values_.size(); }
+  bool ScriptUsedUp() const { return nextValue_ == values_.size(); }
 
-  uint16_t RandomBelow(uint16_t n) override {
-    if (n == 0) return 0;
-    if (next_ == values_.size()) return seeded_.RandomBelow(n);
-    uint16_t value = values_[next_++];
+ private:
+  std::optional<uint16_t> Scripted(uint16_t n) override {
+    if (nextValue_ == values_.size()) return std::nullopt;
+    uint16_t value = values_[nextValue_++];
     if (value >= n) {
       std::fprintf(stderr, "ScriptedRandom: scripted value %u is not below %u\n", value, n);
       std::abort();
@@ -32,10 +34,8 @@ class ScriptedRandom final : public world::Random {
     return value;
   }
 
- private:
-  world::SeededRandom seeded_;
   std::vector<uint16_t> values_;
-  std::size_t next_ = 0;
+  std::size_t nextValue_ = 0;
 };
 
 }  // namespace support

@@ -39,8 +39,7 @@ constexpr std::array<uint8_t, kLength + 1> OffGridAlong(bool alongRows) {
   std::array<uint8_t, kLength + 1> offGrid{};
   for (std::size_t index = 0; index < std::tuple_size_v<NeighbourMarks>; ++index) {
     if (index == kCentreMark) continue;
-    // MarkIndex takes dx as the outer index.
-    int d = static_cast<int>(alongRows ? index % 3 : index / 3) - 1;
+    int d = alongRows ? MarkDy(index) : MarkDx(index);
     auto bit = static_cast<uint8_t>(NeighbourBit(index));
     if (d == -1) offGrid[1] |= bit;
     if (d == 1) offGrid[kLength] |= bit;

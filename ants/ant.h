@@ -15,9 +15,22 @@ inline constexpr uint8_t MarkBlocked = 1;
 inline constexpr uint8_t MarkEnemy = 2;
 inline constexpr uint8_t MarkKin = 3;
 
-// Index into `marks` of the neighbour at (dx, dy), each in -1..+1; dx is the outer index.
+// Index into `marks` of the neighbour at (dx, dy), each in -1..+1: the eight neighbours in the
+// order the log prints them (the row above left to right, the left and right neighbours, the row
+// below), then the centre, so that the eight that a record prints and that the actions choose
+// from are one word, as they are printed.
 constexpr std::size_t MarkIndex(int dx, int dy) {
-  return static_cast<std::size_t>((dx + 1) * 3 + (dy + 1));
+  const int byRows = (dy + 1) * 3 + (dx + 1);
+  return static_cast<std::size_t>(byRows < 4 ? byRows : (byRows == 4 ? 8 : byRows - 1));
+}
+inline constexpr std::size_t kCentreMark = MarkIndex(0, 0);
+
+// The step (dx, dy) to the neighbour whose mark is at `index`, the inverse of MarkIndex.
+constexpr int MarkDx(std::size_t index) {
+  return index == kCentreMark ? 0 : static_cast<int>((index < 4 ? index : index + 1) % 3) - 1;
+}
+constexpr int MarkDy(std::size_t index) {
+  return index == kCentreMark ? 0 : static_cast<int>((index < 4 ? index : index + 1) / 3) - 1;
 }
 
 // One entry per neighbour direction, by MarkIndex; the centre entry stands for the ant's own cell.

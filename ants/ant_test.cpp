@@ -90,6 +90,19 @@ TEST(LooksOf, AreTheScoresOfTheAntAtEveryAgeEnergyAndSex) {
   }
 }
 
+// The marks are kept in the order the log prints them, the centre last; every direction has its
+// own mark, and MarkDx and MarkDy give back the direction of each.
+TEST(MarkIndex, IsTheLogsOrderAndItsInverseGivesTheDirectionBack) {
+  const std::array<std::pair<int, int>, 9> order = {
+      {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 0}}};
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    const auto [dx, dy] = order[index];
+    EXPECT_EQ(MarkIndex(dx, dy), index) << dx << "," << dy;
+    EXPECT_EQ(MarkDx(index), dx) << index;
+    EXPECT_EQ(MarkDy(index), dy) << index;
+  }
+}
+
 TEST(MinByte, ComparesUnsignedValues) {
   EXPECT_EQ(MinByte(200, 100), 100);
   EXPECT_EQ(MinByte(0, 255), 0);

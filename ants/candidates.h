@@ -35,20 +35,16 @@ struct Offset {
 inline constexpr std::array<Offset, 8> kNeighbourOrder{
     {{-1, -1}, {0, -1}, {1, -1}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {-1, 0}}};
 
-// The eight neighbour marks without the centre's, byte i for bit i of a set of neighbours by
-// NeighbourBit.
-constexpr std::size_t kCentreMark = MarkIndex(0, 0);
+// The eight neighbour marks without the centre's, which comes after them: byte i for bit i of a
+// set of neighbours by NeighbourBit.
+static_assert(kCentreMark == 8 && sizeof(NeighbourMarks) == 9);
 
 constexpr unsigned NeighbourBit(std::size_t markIndex) {
-  return 1u << (markIndex < kCentreMark ? markIndex : markIndex - 1);
+  return 1u << markIndex;
 }
 
 inline uint64_t NeighbourMarksWord(const NeighbourMarks& marks) {
-  static_assert(kCentreMark == 4 && sizeof(NeighbourMarks) == 9);
-  // The four marks before the centre, then the four after it.
-  constexpr uint64_t kLowerHalf = 0xffffffff;
-  return (world::LoadWord(marks.data()) & kLowerHalf) |
-         (world::LoadWord(marks.data() + 1) & ~kLowerHalf);
+  return world::LoadWord(marks.data());
 }
 
 // The cells each behaviour may choose from, built from the ant's marks of this turn. Cells off

@@ -8,33 +8,23 @@
 namespace driver {
 namespace {
 
-// The eight neighbour marks in the order they are printed: the row above, left to right, then
-// the left and right neighbours, then the row below.
-constexpr std::array<std::size_t, 8> kPrintedMarkOrder{
-    ants::MarkIndex(-1, -1), ants::MarkIndex(0, -1), ants::MarkIndex(1, -1), ants::MarkIndex(-1, 0),
-    ants::MarkIndex(1, 0),   ants::MarkIndex(-1, 1), ants::MarkIndex(0, 1),  ants::MarkIndex(1, 1)};
-
-// The marks in the order they are printed, a byte each, as one word: byte i is the i-th printed.
-uint64_t PrintedMarks(const ants::NeighbourMarks& marks) {
-  uint64_t word = 0;
-#pragma GCC unroll 8
-  for (std::size_t i = 0; i < kPrintedMarkOrder.size(); ++i) {
-    word |= uint64_t{marks[kPrintedMarkOrder[i]]} << 8 * i;
-  }
-  return word;
-}
+// The eight neighbour marks are kept in the order they are printed, the centre's after them.
+static_assert(ants::MarkIndex(-1, -1) == 0 && ants::MarkIndex(0, -1) == 1 &&
+              ants::MarkIndex(1, -1) == 2 && ants::MarkIndex(-1, 0) == 3 &&
+              ants::MarkIndex(1, 0) == 4 && ants::MarkIndex(-1, 1) == 5 &&
+              ants::MarkIndex(0, 1) == 6 && ants::MarkIndex(1, 1) == 7);
 
 // Marks are 0 to 3 unless set otherwise, so all eight are mostly printed as one word of digits.
 char* AppendMarks(char* end, const ants::NeighbourMarks& marks) {
   using world::kEveryByte;
-  uint64_t word = PrintedMarks(marks);
+  uint64_t word = world::LoadWord(marks.data());
   // A byte below 0x80 takes 0x76 without carrying into the next, and stays below 0x80 if it was
   // at most 9.
   if ((((word + 0x76 * kEveryByte) | word) & 0x80 * kEveryByte) == 0) {
     world::StoreWord(end, word + '0' * kEveryByte);
     return end + sizeof word;
   }
-  for (std::size_t index : kPrintedMarkOrder) end = AppendNumber(end, marks[index]);
+  for (std::size_t printed = 0; printed < 8; ++printed) end = AppendNumber(end, marks[printed]);
   return end;
 }
 

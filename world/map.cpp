@@ -1,11 +1,25 @@
 #include "world/map.h"
 
+#include <array>
+
 namespace world {
 namespace {
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfTextMark = 26;
+
+// The cell code of each byte of a line, by the byte; 0 for a byte that ends the line or the text.
+constexpr std::array<CellCode, 256> kLineCodes = [] {
+  std::array<CellCode, 256> codes{};
+  for (std::size_t byte = 0; byte < codes.size(); ++byte) {
+    codes[byte] = MapCharacterCode(static_cast<char>(byte));
+  }
+  for (char ends : {kCarriageReturn, kLineFeed, kEndOfTextMark}) {
+    codes[static_cast<unsigned char>(ends)] = 0;
+  }
+  return codes;
+}();
 
 bool OnBorder(int column, int row) {
   return column == 1 || column == kColumns || row == 1 || row == kRows;
@@ -26,8 +40,26 @@ void LayFixedWalls(MapCells& cells) {
 
 }  // namespace
 
+// The characters of a line are taken in a loop of their own, which leaves the rest of the bytes,
+// a line end or the end mark, to ReadByte.
 void MapReader::Read(std::string_view bytes) {
-  for (std::size_t next = 0; next < bytes.size() && !Complete(); ++next) ReadByte(bytes[next]);
+  const char* next = bytes.data();
+  const char* end = next + bytes.size();
+  while (next != end && !Complete()) {
+    if (!afterCarriageReturn_) {
+      // Locals, which the stores into the cells, characters that may alias anything, leave alone.
+      std::size_t column = column_;
+      const std::size_t row = row_;
+      for (; next != end; ++next) {
+        CellCode code = kLineCodes[static_cast<unsigned char>(*next)];
+        if (code == 0) break;
+        if (column < kColumns) cells_[column++][row] = code;
+      }
+      column_ = column;
+      if (next == end) return;
+    }
+    ReadByte(*next++);
+  }
 }
 
 void MapReader::ReadByte(char byte) {

@@ -75,6 +75,11 @@ class Population {
 // A world: the grid and the ants that stand on it.
 struct World {
   explicit World(const world::MapCells& cells = world::EmptyCells()) : grid(cells) {}
+  // The world of other cells, with no ants yet, in the storage of this one.
+  void Reset(const world::MapCells& cells) {
+    population.Clear();
+    grid.Reset(cells);
+  }
 
   Grid grid;
   Population population;

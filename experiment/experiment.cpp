@@ -249,26 +249,57 @@ void RemoveFolder(const fs::path& folder) {
   fs::remove_all(folder, error);
 }
 
+// A run's folder, empty, made by one call in the common case: what a killed start left under
+// its name is found by the call failing, and removed then; the folder of a point is made the
+// first time one of its runs needs it.
+void MakeRunFolder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), 0777) == 0) return;
+  if (errno == EEXIST) {
+    RemoveFolder(folder);
+  } else if (errno == ENOENT) {
+    MakeFolder(folder.parent_path());
+  }
+  MakeFolder(folder);
+}
+
+// The finished run's folder takes its name, in one call unless a folder of that name is there:
+// then that one goes first.
+void NameRunFolder(const fs::path& partial, const fs::path& folder) {
+  if (::rename(partial.c_str(), folder.c_str()) == 0) return;
+  RemoveFolder(folder);
+  std::error_code error;
+  fs::rename(partial, folder, error);
+  if (error) console::RunTimeError(console::kAccessDenied, folder.string(), error.value());
+}
+
+// Starts the run's simulation from the experiment's map, or from one it generates; a generated
+// map is saved in the run's new folder, where nothing can stand in its way.
+void StartRun(const Experiment& experiment, Simulation& simulation, const RunFiles& files) {
+  if (experiment.mapCells) {
+    if (!files.map.empty()) CopyFile(experiment.line.map, files.map);
+    simulation.StartFrom(*experiment.mapCells);
+    return;
+  }
+  world::MapCells cells = simulation.DrawMap();
+  if (!files.map.empty()) WriteWhole(files.map, world::FormatMap(cells), false);
+  simulation.StartFrom(cells);
+}
+
 // One run, as a single headless run with its seed makes it in an empty folder; nullopt when a
-// stop was asked for before it ended, and then nothing of it is left.
-std::optional<RunSummary> RunOne(Experiment& experiment, RunKey run) {
+// stop was asked for before it ended, and then nothing of it is left. The simulation is the
+// worker's, whose storage serves each of its runs in turn.
+std::optional<RunSummary> RunOne(Experiment& experiment, Simulation& simulation, RunKey run) {
   const ExperimentSettings& line = experiment.line;
   fs::path partial = RunFolder(experiment, run, true);
   RunFiles files{"", ""};
   if (!line.summaryOnly) {
-    RemoveFolder(partial);
-    MakeFolder(partial);
+    MakeRunFolder(partial);
     // The run's folder is taken into the experiment whole or not at all, so its log needs no
     // write at every turn.
     files = {(partial / "mapa.txt").string(), (partial / "zazn.txt").string(), false};
-    if (experiment.mapCells) CopyFile(line.map, files.map);
   }
-  Simulation simulation({run.seed, line.turnLimit, files, line.stopWhen, RulesAt(line, run.point)});
-  if (experiment.mapCells) {
-    simulation.StartFrom(*experiment.mapCells);
-  } else {
-    simulation.Start();
-  }
+  simulation.Reset({run.seed, line.turnLimit, files, line.stopWhen, RulesAt(line, run.point)});
+  StartRun(experiment, simulation, files);
   RunSummary summary;
   while (!simulation.Finished()) {
     if (console::StopRequested() != 0) {
@@ -283,11 +314,7 @@ std::optional<RunSummary> RunOne(Experiment& experiment, RunKey run) {
   if (!line.summaryOnly) {
     WriteWhole((partial / "survivors.txt").string(), ListingText(simulation.World().population),
                false);
-    fs::path folder = RunFolder(experiment, run, false);
-    RemoveFolder(folder);
-    std::error_code error;
-    fs::rename(partial, folder, error);
-    if (error) console::RunTimeError(console::kAccessDenied, folder.string(), error.value());
+    NameRunFolder(partial, RunFolder(experiment, run, false));
   }
   return summary;
 }
@@ -315,12 +342,13 @@ bool FinishedBefore(const Experiment& experiment, RunKey run) {
 }
 
 void Work(Experiment& experiment, std::size_t total, Progress& progress) {
+  Simulation simulation(RunSettings{});
   for (;;) {
     std::size_t index = experiment.next++;
     if (index >= total || console::StopRequested() != 0) return;
     RunKey run = experiment.RunAt(index);
     if (FinishedBefore(experiment, run)) continue;
-    std::optional<RunSummary> summary = RunOne(experiment, run);
+    std::optional<RunSummary> summary = RunOne(experiment, simulation, run);
     if (!summary) return;
     Record(experiment, run, *summary);
     progress.RunDone();

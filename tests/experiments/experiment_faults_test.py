@@ -105,7 +105,9 @@ class FaultsInExperiments(Scratch):
     def test_too_few_descriptors(self):
         # Beside standard input, output and error: the folder's lock and the journal, then one
         # file open at a time per run; one job meets the limit at the summary it reads back.
-        descriptors = {1: 5, 2: 6, 15: 12, 64: 20}
+        # Many jobs meet it only while more runs than the descriptors left are under way at once,
+        # which a run shorter than the start of all the threads leaves to chance: few are left.
+        descriptors = {1: 5, 2: 6, 15: 9, 64: 9}
         # The sanitizers test whether memory can be read through a pipe of their own, at a
         # thread's start and in the checks of a virtual call: with the descriptors all taken,
         # they report faults that are not there. The build without them runs every case.

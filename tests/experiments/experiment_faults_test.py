@@ -51,6 +51,12 @@ def same_tree(left, right):
     return experiment_files(left) == experiment_files(right)
 
 
+def in_progress(name):
+    """Whether a name in an experiment's folder is that of runs in progress: a worker's folder
+    of them, or a run's own as older starts made it."""
+    return name.startswith(".worker-") or name.endswith(".partial")
+
+
 def one_report(case, done, reason):
     """Exactly one run-time error report, the process's exit code its number."""
     lines = done.stderr.decode(errors="replace").splitlines()
@@ -225,7 +231,7 @@ class SignalsInExperiments(Scratch):
                 self.assertEqual(returncode, -signal_number, errors)
                 self.assertEqual(errors, b"")
                 names = os.listdir(out)
-                self.assertFalse([name for name in names if name.endswith(".partial")], names)
+                self.assertFalse([name for name in names if in_progress(name)], names)
                 with open(os.path.join(out, "summary.csv")) as summary:
                     rows = summary.read().splitlines()[1:]
                 runs = sorted(int(name[5:]) for name in names if name.startswith("seed-"))
@@ -296,6 +302,7 @@ class JournalRows(Scratch):
         os.rename(os.path.join(out, "summary.csv"), os.path.join(out, "summary.csv.4242-0.tmp"))
         os.makedirs(os.path.join(out, ".seed-7.partial"))
         os.makedirs(os.path.join(out, ".seed-999.partial"))
+        os.makedirs(os.path.join(out, ".worker-2", ".seed-8.partial"))
         done = experiment(out, jobs=3)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertTrue(same_tree(reference, out), sorted(os.listdir(out)))

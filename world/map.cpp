@@ -21,10 +21,6 @@ constexpr std::array<CellCode, 256> kLineCodes = [] {
   return codes;
 }();
 
-bool OnBorder(int column, int row) {
-  return column == 1 || column == kColumns || row == 1 || row == kRows;
-}
-
 CellCode DrawInnerCell(Random& random, const MapOdds& odds) {
   if (random.RandomBelow(odds.food) == 1) return kFood;
   if (random.RandomBelow(odds.ants) == 1) return kAnt;
@@ -84,12 +80,18 @@ MapCells ParseMap(std::string_view bytes) {
   return reader.Cells();
 }
 
+// The border columns are walls whole; an inner column is a wall at both ends and drawn between.
 MapCells GenerateMap(Random& random, const MapOdds& odds) {
   MapCells cells;
-  for (int column = 1; column <= kColumns; ++column) {
-    for (int row = 1; row <= kRows; ++row) {
-      CellOf(cells, column, row) = OnBorder(column, row) ? kWall : DrawInnerCell(random, odds);
+  cells.front().fill(kWall);
+  cells.back().fill(kWall);
+  for (std::size_t column = 1; column + 1 < kColumns; ++column) {
+    std::array<CellCode, kRows>& cellsOfColumn = cells[column];
+    cellsOfColumn.front() = kWall;
+    for (std::size_t row = 1; row + 1 < kRows; ++row) {
+      cellsOfColumn[row] = DrawInnerCell(random, odds);
     }
+    cellsOfColumn.back() = kWall;
   }
   LayFixedWalls(cells);
   return cells;

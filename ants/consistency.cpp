@@ -30,7 +30,7 @@ void CheckFields(const Ant& ant, const Rules& rules, std::vector<std::string>& p
 std::set<const Ant*> CheckPopulation(const World& checked, const Rules& rules,
                                      std::vector<std::string>& problems) {
   std::set<const Ant*> ants;
-  for (const AntNode* node = checked.population.Head(); node != nullptr; node = node->next.get()) {
+  for (const AntNode* node = checked.population.Head(); node != nullptr; node = node->next) {
     const Ant& ant = node->ant;
     if (!ants.insert(&ant).second) problems.push_back("an ant is listed twice");
     if (!world::OnGrid(ant.x, ant.y)) {

@@ -1,7 +1,10 @@
 // The population: every ant of a world, newest first, in the order the ants act each turn.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "ants/ant.h"
 
@@ -13,7 +16,7 @@ struct AntNode {
       : ant(column, row, sex, kind, energy) {}
 
   Ant ant;
-  std::unique_ptr<AntNode> next;
+  AntNode* next = nullptr;
 };
 
 class Population {
@@ -35,28 +38,48 @@ class Population {
   template <typename Act>
   void Walk(Grid& grid, Act act);
 
-  const AntNode* Head() const { return head_.get(); }
-  AntNode* Head() { return head_.get(); }
+  const AntNode* Head() const { return head_; }
+  AntNode* Head() { return head_; }
   bool Empty() const { return head_ == nullptr; }
   template <typename Visit>
   void ForEach(Visit visit) const {
-    for (const AntNode* node = head_.get(); node != nullptr; node = node->next.get()) {
-      visit(node->ant);
-    }
+    for (const AntNode* node = head_; node != nullptr; node = node->next) visit(node->ant);
   }
 
-  // Releases every ant without corpses, newest first.
+  // Ends every ant without corpses; their storage is kept for the ants of another run.
+  void Clear();
+  // The same, and the storage goes too.
   void Release();
 
  private:
-  static void RemoveDead(Grid& grid, std::unique_ptr<AntNode> node);
+  // Nodes are taken from blocks of this many, which the population keeps until it is released:
+  // an ant's birth and death cost no allocation once the population has been as large before.
+  static constexpr std::size_t kNodesPerBlock = 256;
+  struct alignas(AntNode) NodeRoom {
+    std::array<std::byte, sizeof(AntNode)> bytes;
+  };
+  using NodeBlock = std::array<NodeRoom, kNodesPerBlock>;
 
-  std::unique_ptr<AntNode> head_;
+  AntNode* NewNode(uint8_t column, uint8_t row, uint8_t sex, uint8_t kind, uint8_t energy);
+  void FreeNode(AntNode* node);
+  void RemoveDead(Grid& grid, AntNode* node);
+
+  AntNode* head_ = nullptr;
+  // Nodes of ants that died, linked by their next, each unusable until it is taken again.
+  AntNode* free_ = nullptr;
+  std::vector<std::unique_ptr<NodeBlock>> blocks_;
+  // Nodes of the last block never taken yet begin here.
+  std::size_t untaken_ = kNodesPerBlock;
 };
 
 // A world: the grid and the ants that stand on it.
 struct World {
   explicit World(const world::MapCells& cells = world::EmptyCells()) : grid(cells) {}
+  // The world of other cells, with no ants yet, in the storage of this one.
+  void Reset(const world::MapCells& cells) {
+    population.Clear();
+    grid.Reset(cells);
+  }
 
   Grid grid;
   Population population;
@@ -65,20 +88,19 @@ struct World {
 template <typename Act>
 void Population::Walk(Grid& grid, Act act) {
   AntNode* previous = nullptr;
-  AntNode* cursor = head_.get();
+  AntNode* cursor = head_;
   while (cursor != nullptr) {
     if (cursor->ant.energy() == 0) {
       // Newborns are pushed at the head only once an ant has acted, so a dead ant met before
       // that is always the head, and afterwards always the next of the previous ant.
-      std::unique_ptr<AntNode>& link = previous == nullptr ? head_ : previous->next;
-      std::unique_ptr<AntNode> dead = std::move(link);
-      link = std::move(dead->next);
-      cursor = link.get();
-      RemoveDead(grid, std::move(dead));
+      AntNode*& link = previous == nullptr ? head_ : previous->next;
+      link = cursor->next;
+      RemoveDead(grid, cursor);
+      cursor = link;
     } else {
       act(cursor->ant);
       previous = cursor;
-      cursor = cursor->next.get();
+      cursor = cursor->next;
     }
   }
 }

@@ -2,39 +2,87 @@
 """Runs per second of an experiment with one job and with every processor, and the peak memory
 of each: 1000 seeds of 300 turns on generated maps, the summary only. Best of three.
     experiment_throughput.py TARVOLIN [FIRST_SEED-LAST_SEED] [TURNS]
+
+With --against, the same experiment of both programs in rounds that take turns, each program
+with every processor, with `--files summary` and then with `--files all` (or only the one
+--files names); the medians of the rounds, and for each program the time of all its files over
+that of the summary alone:
+    experiment_throughput.py TARVOLIN [SEEDS] [TURNS] --against BEFORE [--rounds N]
+                             [--files summary|all]
 """
+import argparse
 import os
+import statistics
 import subprocess
-import sys
 import tempfile
 
 
-def timed(program, seeds, turns, jobs, out):
+def timed(program, seeds, turns, jobs, out, files="summary"):
     """Seconds and peak memory in KiB of one experiment, as GNU time (Debian package time)
     measures the program alone."""
     measured = out + ".time"
     subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", measured, program, "--headless",
-                    "--seeds", seeds, "--turns", turns, "--out", out, "--files", "summary",
+                    "--seeds", seeds, "--turns", turns, "--out", out, "--files", files,
                     "--jobs", str(jobs)], stderr=subprocess.DEVNULL, check=True)
     with open(measured) as text:
         seconds, kib = text.read().split()
     return float(seconds), int(kib)
 
 
-def main():
-    program = os.path.abspath(sys.argv[1])
-    seeds = sys.argv[2] if len(sys.argv) > 2 else "1-1000"
-    turns = sys.argv[3] if len(sys.argv) > 3 else "300"
+def scratch_timed(program, seeds, turns, jobs, files="summary"):
+    with tempfile.TemporaryDirectory() as scratch:
+        return timed(program, seeds, turns, jobs, os.path.join(scratch, "out"), files)
+
+
+def best_of_three(program, seeds, turns):
     first, _, last = seeds.partition("-")
     runs = int(last or first) - int(first) + 1
     for jobs in (1, os.cpu_count()):
         best = None
         for attempt in range(3):
-            with tempfile.TemporaryDirectory() as scratch:
-                result = timed(program, seeds, turns, jobs, os.path.join(scratch, "out"))
+            result = scratch_timed(program, seeds, turns, jobs)
             best = result if best is None or result[0] < best[0] else best
         print("jobs %d: %.2f s, %.0f runs/s, peak %d KiB" % (jobs, best[0], runs / best[0],
                                                               best[1]))
+
+
+def interleaved(programs, seeds, turns, rounds, kinds):
+    """Medians of rounds in which each program runs each kind of files in turn."""
+    measured = {(program, files): [] for program in programs for files in kinds}
+    for _ in range(rounds):
+        for program in programs:
+            for files in kinds:
+                measured[(program, files)].append(
+                    scratch_timed(program, seeds, turns, os.cpu_count(), files))
+    for program in programs:
+        medians = {}
+        for files in kinds:
+            results = measured[(program, files)]
+            medians[files] = statistics.median(seconds for seconds, _ in results)
+            print("%s --files %s: median %.2f s (%s), peak median %d KiB" % (
+                program, files, medians[files],
+                " ".join("%.2f" % seconds for seconds, _ in results),
+                statistics.median(kib for _, kib in results)))
+        if len(kinds) == 2:
+            print("%s: all over summary %.2f" % (program, medians["all"] / medians["summary"]))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("seeds", nargs="?", default="1-1000")
+    parser.add_argument("turns", nargs="?", default="300")
+    parser.add_argument("--against")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--files", choices=("summary", "all"))
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+    if args.against is None:
+        best_of_three(program, args.seeds, args.turns)
+        return
+    kinds = [args.files] if args.files else ["summary", "all"]
+    interleaved([os.path.abspath(args.against), program], args.seeds, args.turns, args.rounds,
+                kinds)
 
 
 if __name__ == "__main__":

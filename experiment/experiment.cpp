@@ -232,10 +232,21 @@ struct Experiment {
   uint64_t antTurns = 0;
 };
 
-fs::path RunFolder(const Experiment& experiment, RunKey run, bool partial) {
-  std::string name = "seed-" + std::to_string(run.seed);
+constexpr char kWorkerPrefix[] = ".worker-";
+
+fs::path RunFolder(const Experiment& experiment, RunKey run) {
   return experiment.out / PointFolder(experiment.line, run.point) /
-         (partial ? "." + name + ".partial" : name);
+         ("seed-" + std::to_string(run.seed));
+}
+
+// Where a worker makes the folders of its runs in progress: a folder of its own, so that the
+// experiment's folder, which every worker's finished runs join, takes one change per run.
+fs::path WorkerFolder(const Experiment& experiment, unsigned worker) {
+  return experiment.out / (kWorkerPrefix + std::to_string(worker));
+}
+
+fs::path PartialFolder(const Experiment& experiment, unsigned worker, RunKey run) {
+  return WorkerFolder(experiment, worker) / (".seed-" + std::to_string(run.seed) + ".partial");
 }
 
 void MakeFolder(const fs::path& folder) {
@@ -249,26 +260,62 @@ void RemoveFolder(const fs::path& folder) {
   fs::remove_all(folder, error);
 }
 
+// A run's folder, empty, made by one call in the common case: what a killed start left under
+// its name is found by the call failing, and removed then; the worker's folder is made the first
+// time one of its runs needs it.
+void MakeRunFolder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), 0777) == 0) return;
+  if (errno == EEXIST) {
+    RemoveFolder(folder);
+  } else if (errno == ENOENT) {
+    MakeFolder(folder.parent_path());
+  }
+  MakeFolder(folder);
+}
+
+// The finished run's folder takes its name, in one call unless the folder of its point is not
+// made yet, or a folder of that name is there: then that one goes first.
+void NameRunFolder(const fs::path& partial, const fs::path& folder) {
+  if (::rename(partial.c_str(), folder.c_str()) == 0) return;
+  if (errno == ENOENT) {
+    MakeFolder(folder.parent_path());
+  } else {
+    RemoveFolder(folder);
+  }
+  std::error_code error;
+  fs::rename(partial, folder, error);
+  if (error) console::RunTimeError(console::kAccessDenied, folder.string(), error.value());
+}
+
+// Starts the run's simulation from the experiment's map, or from one it generates; a generated
+// map is saved in the run's new folder, where nothing can stand in its way.
+void StartRun(const Experiment& experiment, Simulation& simulation, const RunFiles& files) {
+  if (experiment.mapCells) {
+    if (!files.map.empty()) CopyFile(experiment.line.map, files.map);
+    simulation.StartFrom(*experiment.mapCells);
+    return;
+  }
+  world::MapCells cells = simulation.DrawMap();
+  if (!files.map.empty()) WriteWhole(files.map, world::FormatMap(cells), false);
+  simulation.StartFrom(cells);
+}
+
 // One run, as a single headless run with its seed makes it in an empty folder; nullopt when a
-// stop was asked for before it ended, and then nothing of it is left.
-std::optional<RunSummary> RunOne(Experiment& experiment, RunKey run) {
+// stop was asked for before it ended, and then nothing of it is left. The simulation is the
+// worker's, whose storage serves each of its runs in turn.
+std::optional<RunSummary> RunOne(Experiment& experiment, Simulation& simulation, unsigned worker,
+                                 RunKey run) {
   const ExperimentSettings& line = experiment.line;
-  fs::path partial = RunFolder(experiment, run, true);
+  fs::path partial = PartialFolder(experiment, worker, run);
   RunFiles files{"", ""};
   if (!line.summaryOnly) {
-    RemoveFolder(partial);
-    MakeFolder(partial);
+    MakeRunFolder(partial);
     // The run's folder is taken into the experiment whole or not at all, so its log needs no
     // write at every turn.
     files = {(partial / "mapa.txt").string(), (partial / "zazn.txt").string(), false};
-    if (experiment.mapCells) CopyFile(line.map, files.map);
   }
-  Simulation simulation({run.seed, line.turnLimit, files, line.stopWhen, RulesAt(line, run.point)});
-  if (experiment.mapCells) {
-    simulation.StartFrom(*experiment.mapCells);
-  } else {
-    simulation.Start();
-  }
+  simulation.Reset({run.seed, line.turnLimit, files, line.stopWhen, RulesAt(line, run.point)});
+  StartRun(experiment, simulation, files);
   RunSummary summary;
   while (!simulation.Finished()) {
     if (console::StopRequested() != 0) {
@@ -283,11 +330,7 @@ std::optional<RunSummary> RunOne(Experiment& experiment, RunKey run) {
   if (!line.summaryOnly) {
     WriteWhole((partial / "survivors.txt").string(), ListingText(simulation.World().population),
                false);
-    fs::path folder = RunFolder(experiment, run, false);
-    RemoveFolder(folder);
-    std::error_code error;
-    fs::rename(partial, folder, error);
-    if (error) console::RunTimeError(console::kAccessDenied, folder.string(), error.value());
+    NameRunFolder(partial, RunFolder(experiment, run));
   }
   return summary;
 }
@@ -314,17 +357,21 @@ bool FinishedBefore(const Experiment& experiment, RunKey run) {
                             run.Ordered());
 }
 
-void Work(Experiment& experiment, std::size_t total, Progress& progress) {
+// The runs the worker takes, one after another, until none is left or a stop is asked for;
+// then its folder goes, empty.
+void Work(Experiment& experiment, std::size_t total, Progress& progress, unsigned worker) {
+  Simulation simulation(RunSettings{});
   for (;;) {
     std::size_t index = experiment.next++;
-    if (index >= total || console::StopRequested() != 0) return;
+    if (index >= total || console::StopRequested() != 0) break;
     RunKey run = experiment.RunAt(index);
     if (FinishedBefore(experiment, run)) continue;
-    std::optional<RunSummary> summary = RunOne(experiment, run);
-    if (!summary) return;
+    std::optional<RunSummary> summary = RunOne(experiment, simulation, worker, run);
+    if (!summary) break;
     Record(experiment, run, *summary);
     progress.RunDone();
   }
+  if (!experiment.line.summaryOnly) RemoveFolder(WorkerFolder(experiment, worker));
 }
 
 // Every whole line of the file with the place it starts at, read a piece at a time; whether the
@@ -416,7 +463,8 @@ bool AllDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// ".seed-S.partial", or the summary's temporary "summary.csv.PID-N.tmp".
+// A worker's folder ".worker-J", a run's ".seed-S.partial" as older starts made it, or the
+// summary's temporary "summary.csv.PID-N.tmp".
 bool IsLeftover(std::string_view name) {
   auto between = [&](std::string_view first, std::string_view last) {
     return name.size() > first.size() + last.size() && name.starts_with(first) &&
@@ -424,6 +472,9 @@ bool IsLeftover(std::string_view name) {
                ? name.substr(first.size(), name.size() - first.size() - last.size())
                : std::string_view();
   };
+  if (name.starts_with(kWorkerPrefix) && AllDigits(name.substr(std::strlen(kWorkerPrefix)))) {
+    return true;
+  }
   if (AllDigits(between(".seed-", ".partial"))) return true;
   std::string_view numbers = between(std::string(kSummaryName) + ".", ".tmp");
   std::size_t dash = numbers.find('-');
@@ -487,15 +538,15 @@ void WriteSummary(const Experiment& experiment, RunTally& all, std::vector<RunTa
   fs::remove(experiment.out / kJournalName, error);
 }
 
-// Runs `work` on that many threads at once, until each returns. A thread that cannot be had is
-// memory that cannot be had: the fatal stop 203.
+// Runs `work` on that many threads at once, each given its number, until each returns. A thread
+// that cannot be had is memory that cannot be had: the fatal stop 203.
 template <typename Work>
 void RunWorkers(unsigned jobs, const Work& work) {
   std::vector<std::thread> workers;
   workers.reserve(jobs);
   for (unsigned job = 0; job < jobs; ++job) {
     try {
-      workers.emplace_back(work);
+      workers.emplace_back(work, job);
     } catch (const std::system_error& error) {
       console::RunTimeError(console::kOutOfMemory, "threads", error.code().value());
     }
@@ -526,7 +577,8 @@ bool HoldsRuns(const fs::path& out) {
        entry.increment(error)) {
     std::string name = entry->path().filename().string();
     if (name.starts_with(kSummaryName) || name == kJournalName || name.starts_with("seed-") ||
-        name.starts_with(".seed-") || name.find('=') != std::string::npos) {
+        name.starts_with(".seed-") || name.starts_with(kWorkerPrefix) ||
+        name.find('=') != std::string::npos) {
       return true;
     }
   }
@@ -618,7 +670,7 @@ int RunExperiment(const ExperimentSettings& line) {
   auto jobs =
       static_cast<unsigned>(std::min<std::size_t>(JobsOf(line), std::max<std::size_t>(left, 1)));
   experiment.finished.reserve(experiment.finished.size() + left);
-  RunWorkers(jobs, [&] { Work(experiment, total, progress); });
+  RunWorkers(jobs, [&](unsigned worker) { Work(experiment, total, progress, worker); });
   progress.Finish();
   console::CloseFile(experiment.journal);
   OrderFinished(experiment);

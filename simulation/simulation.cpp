@@ -12,9 +12,19 @@ Simulation::Simulation(const RunSettings& settings, std::unique_ptr<world::Rando
       random_(random ? std::move(random) : std::make_unique<world::Random>(settings.seed)),
       stopWhen_(settings.stopWhen) {}
 
+void Simulation::Reset(const RunSettings& settings) {
+  files_ = settings.files;
+  rules_ = settings.rules;
+  limit_ = settings.turnLimit;
+  random_ = std::make_unique<world::SeededRandom>(settings.seed);
+  turnsRun_ = 0;
+  stopWhen_ = settings.stopWhen;
+  lastTurn_ = {};
+}
+
 void Simulation::Start(world::GridObserver* observer) {
   if (files_.map.empty()) {
-    Populate(world::GenerateMap(*random_, rules_.MapOdds()), observer);
+    Populate(DrawMap(), observer);
   } else {
     Populate(world::LoadMap(files_.map, fileNumbers_, *random_, rules_.MapOdds()), observer);
   }
@@ -24,8 +34,16 @@ void Simulation::StartFrom(const world::MapCells& cells, world::GridObserver* ob
   Populate(cells, observer);
 }
 
+world::MapCells Simulation::DrawMap() {
+  return world::GenerateMap(*random_, rules_.MapOdds());
+}
+
 void Simulation::Populate(const world::MapCells& cells, world::GridObserver* observer) {
-  world_ = std::make_unique<ants::World>(cells);
+  if (world_) {
+    world_->Reset(cells);
+  } else {
+    world_ = std::make_unique<ants::World>(cells);
+  }
   world_->grid.SetObserver(observer);
   world_->population.PopulateFromMap(world_->grid, *random_, rules_);
   if (!files_.log.empty()) log_.Open(files_.log, fileNumbers_, files_.everyTurn);

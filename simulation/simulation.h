@@ -51,11 +51,18 @@ class Simulation {
   Simulation(const Simulation&) = delete;
   Simulation& operator=(const Simulation&) = delete;
 
+  // Makes this the simulation of another run, not started yet, its log closed: the storage of
+  // the last run (its world, the blocks of its ants, its log's buffer) serves the next.
+  void Reset(const RunSettings& settings);
+
   // Reads the map file, or generates and saves a map when there is none; brings the ants of the
   // map to life and opens the turn log. `observer`, if any, is told of every cell change.
   void Start(world::GridObserver* observer = nullptr);
   // The same from the cells of a map instead of its file, which stays untouched.
   void StartFrom(const world::MapCells& cells, world::GridObserver* observer = nullptr);
+  // The map that Start would generate, drawn from the run's random numbers, for a caller that
+  // saves it itself and then starts from its cells.
+  world::MapCells DrawMap();
 
   // A turn in two parts, between which the program pauses and shows the turn: its walk, in which
   // every living ant perceives, is logged and acts, newest first, and which ends with the turn's

@@ -255,9 +255,10 @@ TEST_F(DropFoodTest, NothingIsDroppedForAnEmptyPopulation) {
   EXPECT_EQ(Code(10, 10), world::kEmpty);
 }
 
-// Runs of their own seeds, maps and rules, one at a time or all at once in threads, write the
-// same files: simulations share nothing.
-TEST(Simulations, RunInThreadsAsTheyRunOneAtATime) {
+// Runs of their own seeds, maps and rules, one at a time, all at once in threads, or one after
+// another in one simulation reset for each, write the same files: simulations share nothing, and
+// a reset one keeps nothing of its last run but its storage.
+TEST(Simulations, RunInThreadsOrResetInTurnAsTheyRunOneAtATime) {
   struct Case {
     uint32_t seed;
     std::optional<support::CellMix> mix;  // none: the map is generated
@@ -280,7 +281,7 @@ TEST(Simulations, RunInThreadsAsTheyRunOneAtATime) {
       {11, support::CellMix{0.02, 0.0, 0.05}, true, plenty},
   };
   constexpr int kTurns = 150;
-  auto run = [&](const Case& c, const support::ScratchFolder& folder) {
+  auto settingsOf = [&](const Case& c, const support::ScratchFolder& folder) {
     RunSettings settings{c.seed, kTurns, {folder.Path("mapa.txt"), folder.Path("zazn.txt")}};
     settings.rules = c.rules;
     if (c.mix) {
@@ -288,10 +289,16 @@ TEST(Simulations, RunInThreadsAsTheyRunOneAtATime) {
       support::WriteFile(settings.files.map,
                          world::FormatMap(support::RandomMap(layout, *c.mix, c.border)));
     }
-    Simulation simulation(settings);
+    return settings;
+  };
+  auto runIn = [](Simulation& simulation) {
     simulation.Start();
     while (!simulation.TurnLimitReached()) simulation.RunTurn();
     simulation.CloseLog();
+  };
+  auto run = [&](const Case& c, const support::ScratchFolder& folder) {
+    Simulation simulation(settingsOf(c, folder));
+    runIn(simulation);
   };
   std::vector<std::string> alone;
   for (const Case& c : cases) {
@@ -312,6 +319,14 @@ TEST(Simulations, RunInThreadsAsTheyRunOneAtATime) {
     EXPECT_EQ(ReadFile(folders[i].Path("mapa.txt")) + ReadFile(folders[i].Path("zazn.txt")),
               alone[i])
         << "seed " << cases[i].seed;
+  }
+  Simulation reset(RunSettings{});
+  for (std::size_t i = std::size(cases); i-- > 0;) {
+    support::ScratchFolder folder;
+    reset.Reset(settingsOf(cases[i], folder));
+    runIn(reset);
+    EXPECT_EQ(ReadFile(folder.Path("mapa.txt")) + ReadFile(folder.Path("zazn.txt")), alone[i])
+        << "seed " << cases[i].seed << ", reset";
   }
 }
 

@@ -34,6 +34,13 @@ class Grid {
   Grid& operator=(const Grid&) = delete;
 
   void SetObserver(GridObserver* observer) { observer_ = observer; }
+  // The grid of other cells, with no ants, as if made anew from them, in this one's storage.
+  void Reset(const MapCells& cells) {
+    codes_ = cells;
+    ants_ = {};
+    std::destroy_at(sight_.get());
+    std::construct_at(sight_.get(), cells);
+  }
 
   // The cell (column, row) of the grid, 1-based; the caller keeps it on the grid.
   CellCode Code(int column, int row) const { return CellOf(codes_, column, row); }

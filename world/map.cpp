@@ -1,5 +1,7 @@
 #include "world/map.h"
 
+#include <array>
+
 namespace world {
 namespace {
 
@@ -7,9 +9,17 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfTextMark = 26;
 
-bool OnBorder(int column, int row) {
-  return column == 1 || column == kColumns || row == 1 || row == kRows;
-}
+// The cell code of each byte of a line, by the byte; 0 for a byte that ends the line or the text.
+constexpr std::array<CellCode, 256> kLineCodes = [] {
+  std::array<CellCode, 256> codes{};
+  for (std::size_t byte = 0; byte < codes.size(); ++byte) {
+    codes[byte] = MapCharacterCode(static_cast<char>(byte));
+  }
+  for (char ends : {kCarriageReturn, kLineFeed, kEndOfTextMark}) {
+    codes[static_cast<unsigned char>(ends)] = 0;
+  }
+  return codes;
+}();
 
 CellCode DrawInnerCell(Random& random, const MapOdds& odds) {
   if (random.RandomBelow(odds.food) == 1) return kFood;
@@ -26,8 +36,26 @@ void LayFixedWalls(MapCells& cells) {
 
 }  // namespace
 
+// The characters of a line are taken in a loop of their own, which leaves the rest of the bytes,
+// a line end or the end mark, to ReadByte.
 void MapReader::Read(std::string_view bytes) {
-  for (std::size_t next = 0; next < bytes.size() && !Complete(); ++next) ReadByte(bytes[next]);
+  const char* next = bytes.data();
+  const char* end = next + bytes.size();
+  while (next != end && !Complete()) {
+    if (!afterCarriageReturn_) {
+      // Locals, which the stores into the cells, characters that may alias anything, leave alone.
+      std::size_t column = column_;
+      const std::size_t row = row_;
+      for (; next != end; ++next) {
+        CellCode code = kLineCodes[static_cast<unsigned char>(*next)];
+        if (code == 0) break;
+        if (column < kColumns) cells_[column++][row] = code;
+      }
+      column_ = column;
+      if (next == end) return;
+    }
+    ReadByte(*next++);
+  }
 }
 
 void MapReader::ReadByte(char byte) {
@@ -52,12 +80,18 @@ MapCells ParseMap(std::string_view bytes) {
   return reader.Cells();
 }
 
+// The border columns are walls whole; an inner column is a wall at both ends and drawn between.
 MapCells GenerateMap(Random& random, const MapOdds& odds) {
   MapCells cells;
-  for (int column = 1; column <= kColumns; ++column) {
-    for (int row = 1; row <= kRows; ++row) {
-      CellOf(cells, column, row) = OnBorder(column, row) ? kWall : DrawInnerCell(random, odds);
+  cells.front().fill(kWall);
+  cells.back().fill(kWall);
+  for (std::size_t column = 1; column + 1 < kColumns; ++column) {
+    std::array<CellCode, kRows>& cellsOfColumn = cells[column];
+    cellsOfColumn.front() = kWall;
+    for (std::size_t row = 1; row + 1 < kRows; ++row) {
+      cellsOfColumn[row] = DrawInnerCell(random, odds);
     }
+    cellsOfColumn.back() = kWall;
   }
   LayFixedWalls(cells);
   return cells;

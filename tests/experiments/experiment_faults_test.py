@@ -51,6 +51,12 @@ def same_tree(left, right):
     return experiment_files(left) == experiment_files(right)
 
 
+def in_progress(name):
+    """Whether a name in an experiment's folder is that of runs in progress: a worker's folder
+    of them, or a run's own as older starts made it."""
+    return name.startswith(".worker-") or name.endswith(".partial")
+
+
 def one_report(case, done, reason):
     """Exactly one run-time error report, the process's exit code its number."""
     lines = done.stderr.decode(errors="replace").splitlines()
@@ -105,7 +111,9 @@ class FaultsInExperiments(Scratch):
     def test_too_few_descriptors(self):
         # Beside standard input, output and error: the folder's lock and the journal, then one
         # file open at a time per run; one job meets the limit at the summary it reads back.
-        descriptors = {1: 5, 2: 6, 15: 12, 64: 20}
+        # Many jobs meet it only while more runs than the descriptors left are under way at once,
+        # which a run shorter than the start of all the threads leaves to chance: few are left.
+        descriptors = {1: 5, 2: 6, 15: 9, 64: 9}
         # The sanitizers test whether memory can be read through a pipe of their own, at a
         # thread's start and in the checks of a virtual call: with the descriptors all taken,
         # they report faults that are not there. The build without them runs every case.
@@ -223,7 +231,7 @@ class SignalsInExperiments(Scratch):
                 self.assertEqual(returncode, -signal_number, errors)
                 self.assertEqual(errors, b"")
                 names = os.listdir(out)
-                self.assertFalse([name for name in names if name.endswith(".partial")], names)
+                self.assertFalse([name for name in names if in_progress(name)], names)
                 with open(os.path.join(out, "summary.csv")) as summary:
                     rows = summary.read().splitlines()[1:]
                 runs = sorted(int(name[5:]) for name in names if name.startswith("seed-"))
@@ -294,6 +302,7 @@ class JournalRows(Scratch):
         os.rename(os.path.join(out, "summary.csv"), os.path.join(out, "summary.csv.4242-0.tmp"))
         os.makedirs(os.path.join(out, ".seed-7.partial"))
         os.makedirs(os.path.join(out, ".seed-999.partial"))
+        os.makedirs(os.path.join(out, ".worker-2", ".seed-8.partial"))
         done = experiment(out, jobs=3)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertTrue(same_tree(reference, out), sorted(os.listdir(out)))

@@ -119,7 +119,8 @@ def test_jobs_and_resume(program, scratch):
         started.send_signal(stop)
         check(started.wait(timeout=600) == -stop, "not ended by its signal: %r" % started.returncode)
         names = os.listdir(out)
-        check(not any(name.endswith(".partial") for name in names), "a run in progress stayed")
+        check(not any(name.startswith(".worker-") or name.endswith(".partial") for name in names),
+              "a run in progress stayed")
         check(len(names) < 401, "the experiment ran to its end: %d" % len(names))
         done = run(program, "--headless", "--seeds", seeds, "--turns", TURNS, "--out", out,
                    "--jobs", "3")

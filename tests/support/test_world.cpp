@@ -56,7 +56,7 @@ ants::Ant& TestWorld::PlaceAnt(int column, int row, uint8_t species, uint8_t fem
 
 std::vector<ants::Ant*> TestWorld::PopulationList() {
   std::vector<ants::Ant*> list;
-  for (ants::AntNode* node = world.population.Head(); node != nullptr; node = node->next.get()) {
+  for (ants::AntNode* node = world.population.Head(); node != nullptr; node = node->next) {
     list.push_back(&node->ant);
   }
   return list;

@@ -16,7 +16,7 @@ void Simulation::Reset(const RunSettings& settings) {
   files_ = settings.files;
   rules_ = settings.rules;
   limit_ = settings.turnLimit;
-  random_ = std::make_unique<world::SeededRandom>(settings.seed);
+  random_ = std::make_unique<world::Random>(settings.seed);
   turnsRun_ = 0;
   stopWhen_ = settings.stopWhen;
   lastTurn_ = {};

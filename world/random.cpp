@@ -1,5 +1,7 @@
 #include "world/random.h"
 
+#include "world/processor.h"
+
 namespace world {
 namespace {
 
@@ -22,7 +24,7 @@ constexpr uint32_t Tempered(uint32_t word) {
 
 }  // namespace
 
-TwisterBlocks::TwisterBlocks(uint32_t seed) {
+TwisterBlocks::TwisterBlocks(uint32_t seed, Width width) : width_(width) {
   state_[0] = seed;
   for (std::size_t i = 1; i < kBlock; ++i) {
     uint32_t before = state_[i - 1];
@@ -30,18 +32,47 @@ TwisterBlocks::TwisterBlocks(uint32_t seed) {
   }
 }
 
+namespace {
+
 // The twist in three stretches, so that each word reads words not yet twisted, or twisted
-// already, in every one of them alike.
-void TwisterBlocks::MakeBlock() {
-  constexpr std::size_t kFirst = kBlock - kShift;
+// already, in every one of them alike. The compiler runs each stretch several words at a time.
+[[gnu::always_inline]] inline void Twist(TwisterBlocks::Block& state, TwisterBlocks::Block& block) {
+  constexpr std::size_t kFirst = TwisterBlocks::kBlock - kShift;
   for (std::size_t i = 0; i < kFirst; ++i) {
-    state_[i] = Twisted(state_[i], state_[i + 1], state_[i + kShift]);
+    state[i] = Twisted(state[i], state[i + 1], state[i + kShift]);
   }
-  for (std::size_t i = kFirst; i < kBlock - 1; ++i) {
-    state_[i] = Twisted(state_[i], state_[i + 1], state_[i - kFirst]);
+  for (std::size_t i = kFirst; i < TwisterBlocks::kBlock - 1; ++i) {
+    state[i] = Twisted(state[i], state[i + 1], state[i - kFirst]);
   }
-  state_[kBlock - 1] = Twisted(state_[kBlock - 1], state_[0], state_[kShift - 1]);
-  for (std::size_t i = 0; i < kBlock; ++i) block_[i] = Tempered(state_[i]);
+  state[TwisterBlocks::kBlock - 1] =
+      Twisted(state[TwisterBlocks::kBlock - 1], state[0], state[kShift - 1]);
+  for (std::size_t i = 0; i < TwisterBlocks::kBlock; ++i) block[i] = Tempered(state[i]);
+}
+
+#if defined(__x86_64__)
+// Eight words at a time rather than four: a generated map alone takes some twenty blocks.
+[[gnu::target("avx2")]] void TwistEightAtATime(TwisterBlocks::Block& state,
+                                               TwisterBlocks::Block& block) {
+  Twist(state, block);
+}
+#endif
+
+}  // namespace
+
+TwisterBlocks::Width TwisterBlocks::Widest() {
+#if defined(__x86_64__)
+  static const Width widest = tarvolin_runs_avx2() ? Width::kEight : Width::kFour;
+  return widest;
+#else
+  return Width::kFour;
+#endif
+}
+
+void TwisterBlocks::MakeBlock() {
+#if defined(__x86_64__)
+  if (width_ == Width::kEight) return TwistEightAtATime(state_, block_);
+#endif
+  Twist(state_, block_);
 }
 
 // The few low products that would bias the result draw again.

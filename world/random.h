@@ -17,7 +17,13 @@ class TwisterBlocks {
   static constexpr std::size_t kBlock = 624;
   using Block = std::array<uint32_t, kBlock>;
 
-  explicit TwisterBlocks(uint32_t seed);
+  // How many words the twist takes at a time: eight where the processor has AVX2, otherwise as
+  // many as the compiler makes of the loops for every processor of its kind (four on x86-64).
+  // Both give the same numbers.
+  enum class Width { kFour, kEight };
+  static Width Widest();
+
+  explicit TwisterBlocks(uint32_t seed, Width width = Widest());
   // The next kBlock numbers of the sequence become Numbers().
   void MakeBlock();
   const Block& Numbers() const { return block_; }
@@ -25,6 +31,7 @@ class TwisterBlocks {
  private:
   Block state_;
   Block block_;
+  Width width_;
 };
 
 // The draws of a run. A draw is inlined where it is made: only the end of a block leaves the

@@ -68,13 +68,19 @@ TEST(Random, GeneratorsOfOneSeedAreIndependentOfEachOther) {
 }
 
 // The blocks give the numbers of std::mt19937 itself, across many blocks, for seeds at both ends
-// of their range and seeds drawn at random.
-TEST(TwisterBlocks, GiveTheNumbersOfTheStandardTwister) {
+// of their range and seeds drawn at random, at every width of the twist this processor runs.
+class TwisterBlocksAt : public ::testing::TestWithParam<TwisterBlocks::Width> {};
+
+TEST_P(TwisterBlocksAt, GiveTheNumbersOfTheStandardTwister) {
+  if (GetParam() == TwisterBlocks::Width::kEight &&
+      TwisterBlocks::Widest() != TwisterBlocks::Width::kEight) {
+    GTEST_SKIP() << "this processor twists no eight words at a time";
+  }
   std::vector<uint32_t> seeds = {0, 1, 2, 5489, 0x7fffffff, 0x80000000, 0xfffffffe, 0xffffffff};
   std::mt19937 seedSource(2027);
   for (int i = 0; i < 192; ++i) seeds.push_back(static_cast<uint32_t>(seedSource()));
   for (uint32_t seed : seeds) {
-    TwisterBlocks blocks(seed);
+    TwisterBlocks blocks(seed, GetParam());
     std::mt19937 standard(seed);
     for (int block = 0; block < 41; ++block) {
       blocks.MakeBlock();
@@ -84,6 +90,13 @@ TEST(TwisterBlocks, GiveTheNumbersOfTheStandardTwister) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, TwisterBlocksAt,
+                         ::testing::Values(TwisterBlocks::Width::kFour,
+                                           TwisterBlocks::Width::kEight),
+                         [](const auto& width) {
+                           return width.param == TwisterBlocks::Width::kEight ? "Eight" : "Four";
+                         });
 
 // The draws of a run are the standard twister's numbers reduced as before, whatever the bounds,
 // over millions of draws.

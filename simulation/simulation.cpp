@@ -66,15 +66,18 @@ bool Simulation::Finished() const {
 template <typename Watch>
 void Simulation::WalkPopulation(Watch watch) {
   ants::Grid& grid = world_->grid;
-  lastTurn_ = {};
+  // Counted in a local, which the calls of an ant's turn cannot change, so that the counts stay
+  // in registers rather than being read and written back for every ant.
+  TurnCounts counts;
   world_->population.Walk(grid, [&](ants::Ant& ant) {
     perception::ApplyPerception(perception::Perceive(grid, ant), ant);
-    ++lastTurn_.living[ant.species];
-    lastTurn_.newborn[ant.species] += ant.age() == 1;
+    ++counts.living[ant.species];
+    counts.newborn[ant.species] += ant.age() == 1;
     log_.LogAnt(ant);
     ant.AntAct(grid, world_->population, *random_, rules_);
     watch(static_cast<const ants::Ant&>(ant));
   });
+  lastTurn_ = counts;
   log_.LogTurnEnd();
   ++turnsRun_;
 }

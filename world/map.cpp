@@ -21,7 +21,7 @@ constexpr std::array<CellCode, 256> kLineCodes = [] {
   return codes;
 }();
 
-CellCode DrawInnerCell(Random& random, const MapOdds& odds) {
+CellCode DrawInnerCell(Random::Run& random, const MapOdds& odds) {
   if (random.RandomBelow(odds.food) == 1) return kFood;
   if (random.RandomBelow(odds.ants) == 1) return kAnt;
   if (random.RandomBelow(odds.walls) == 1) return kWall;
@@ -81,7 +81,11 @@ MapCells ParseMap(std::string_view bytes) {
 }
 
 // The border columns are walls whole; an inner column is a wall at both ends and drawn between.
+// The odds are copied for the reason the draws are a run: a cell is a byte, which the compiler
+// must take for the odds too.
 MapCells GenerateMap(Random& random, const MapOdds& odds) {
+  const MapOdds drawnWith = odds;
+  Random::Run draws(random);
   MapCells cells;
   cells.front().fill(kWall);
   cells.back().fill(kWall);
@@ -89,7 +93,7 @@ MapCells GenerateMap(Random& random, const MapOdds& odds) {
     std::array<CellCode, kRows>& cellsOfColumn = cells[column];
     cellsOfColumn.front() = kWall;
     for (std::size_t row = 1; row + 1 < kRows; ++row) {
-      cellsOfColumn[row] = DrawInnerCell(random, odds);
+      cellsOfColumn[row] = DrawInnerCell(draws, drawnWith);
     }
     cellsOfColumn.back() = kWall;
   }

@@ -51,6 +51,42 @@ class Random {
     return Reduced(n, numbers_.Numbers()[next_++]);
   }
 
+  // Draws made one after another as RandomBelow makes them, with the place in the block kept by
+  // the run of draws itself, which gives it back to the generator as it ends. A loop that draws
+  // thousands of numbers in a row and writes bytes between them, as a map's does, keeps the
+  // place in a register this way: the compiler must take a written byte for any of the
+  // generator's own data, and would read the place again after every one.
+  class Run {
+   public:
+    explicit Run(Random& random) : random_(random), next_(random.next_) {}
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    ~Run() { random_.next_ = next_; }
+
+    uint16_t RandomBelow(uint16_t n) {
+      if (n == 0) return 0;
+      if (next_ == TwisterBlocks::kBlock) [[unlikely]]
+        return Handed([&] { return random_.BelowAtBlockEnd(n); });
+      uint64_t product = uint64_t{random_.numbers_.Numbers()[next_++]} * n;
+      if (static_cast<uint32_t>(product) < n) [[unlikely]]
+        return Handed([&] { return random_.Redrawn(n, product); });
+      return static_cast<uint16_t>(product >> 32);
+    }
+
+   private:
+    // The generator's own draws, for the end of a block and a redraw, with the place handed over.
+    template <typename Draw>
+    uint16_t Handed(Draw draw) {
+      random_.next_ = next_;
+      uint16_t value = draw();
+      next_ = random_.next_;
+      return value;
+    }
+
+    Random& random_;
+    std::size_t next_;
+  };
+
  protected:
   // For a test's generator: from here on every draw is asked of Scripted until it gives none,
   // and then the seed's numbers go on from where they stood.

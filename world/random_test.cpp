@@ -140,5 +140,40 @@ TEST(Random, AScriptHoldsTheSeedsDrawsUntilItIsUsedUp) {
   }
 }
 
+// A run of draws gives what the generator gives draw by draw: across block ends, through redraws
+// (bounds near 2^16 redraw most), for runs of any length with draws of the generator between
+// them, and with a script that takes the draws over and is used up within a run.
+TEST(Random, ARunOfDrawsGivesTheGeneratorsDraws) {
+  const uint16_t bounds[] = {0, 1, 10, 79, 49, 65521, 65535, 3};
+  Random plain(77);
+  support::ScriptedRandom scripted(77);
+  std::size_t drawn = 0;
+  for (std::size_t length : {std::size_t{0}, std::size_t{1}, TwisterBlocks::kBlock - 3,
+                             std::size_t{5}, 3 * TwisterBlocks::kBlock + 11, std::size_t{2}}) {
+    {
+      Random::Run run(scripted);
+      for (std::size_t i = 0; i < length; ++i, ++drawn) {
+        uint16_t n = bounds[drawn % std::size(bounds)];
+        ASSERT_EQ(run.RandomBelow(n), plain.RandomBelow(n)) << "draw " << drawn;
+      }
+    }
+    ASSERT_EQ(scripted.RandomBelow(1000), plain.RandomBelow(1000)) << "after " << drawn;
+  }
+  {
+    // Some products fall low enough here to be checked for a redraw.
+    Random::Run run(scripted);
+    for (int i = 0; i < 300000; ++i) ASSERT_EQ(run.RandomBelow(65535), plain.RandomBelow(65535));
+  }
+  scripted.Script({5, 40});
+  {
+    Random::Run run(scripted);
+    EXPECT_EQ(run.RandomBelow(6), 5);
+    EXPECT_EQ(run.RandomBelow(41), 40);
+    for (int i = 0; i < 700; ++i) ASSERT_EQ(run.RandomBelow(79), plain.RandomBelow(79)) << i;
+  }
+  EXPECT_TRUE(scripted.ScriptUsedUp());
+  EXPECT_EQ(scripted.RandomBelow(49), plain.RandomBelow(49));
+}
+
 }  // namespace
 }  // namespace world

@@ -101,14 +101,18 @@ MapCells GenerateMap(Random& random, const MapOdds& odds) {
   return cells;
 }
 
+// Laid out in a buffer of the text's fixed size, a byte a cell, rather than appended to a string a
+// byte at a time: an experiment writes a map for every run.
 std::string FormatMap(const MapCells& cells) {
-  std::string text;
-  text.reserve(kRows * (kColumns + 2));
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) text += CellOf(cells, column, row);
-    text += "\r\n";
+  constexpr std::size_t kLine = kColumns + 2;
+  std::array<char, kRows * kLine> text;
+  for (std::size_t row = 0; row < kRows; ++row) {
+    char* line = text.data() + row * kLine;
+    for (std::size_t column = 0; column < kColumns; ++column) line[column] = cells[column][row];
+    line[kColumns] = '\r';
+    line[kColumns + 1] = '\n';
   }
-  return text;
+  return std::string(text.data(), text.size());
 }
 
 }  // namespace world

@@ -57,20 +57,37 @@ constexpr bool RunsFollowTheScan() {
 }
 static_assert(RunsFollowTheScan());
 
-// The shadow pass. Walls come in scan order, ring by ring outward, and a shadow only hides rings
-// beyond its wall, so whether a wall is itself hidden is settled when it comes. A wall of the
-// outermost ring has nothing behind it to hide.
+// The shadow pass, a ring at a time outward. A shadow only hides rings beyond its wall, so which
+// walls of a ring are hidden is settled by the rings before it, and the seen walls of a ring cast
+// their shadows together, a hidden wall not even looked at. A wall of the outermost ring has
+// nothing behind it to hide.
+// Each casting ring's cells, by the words that hold them.
+struct RingWords {
+  std::size_t firstWord;
+  std::size_t lastWord;
+  ScanSet cells;
+};
+
+constexpr std::array<RingWords, kVisionRadius - 1> kCastingRings = [] {
+  std::array<RingWords, kVisionRadius - 1> rings{};
+  for (int ring = 1; ring < kVisionRadius; ++ring) {
+    rings[static_cast<std::size_t>(ring - 1)] = {
+        FirstScanCell(ring) / 64, (FirstScanCell(ring + 1) - 1) / 64, Rings(ring, ring)};
+  }
+  return rings;
+}();
+
 ScanSet CastShadows(const ScanSet& walls) {
-  const auto& shadows = kShadows;
   ScanSet hidden;
-  constexpr ScanSet kCasting = Rings(1, kVisionRadius - 1);
-  ForEachCell(walls & kCasting, [&](std::size_t wall) {
-    // Seen or hidden walls come in no order a processor could predict: no branch on which.
-    uint64_t cast = Contains(hidden, wall) ? 0 : ~uint64_t{0};
-    for (std::size_t i = 0; i < hidden.words.size(); ++i) {
-      hidden.words[i] |= shadows[wall].words[i] & cast;
+#pragma GCC unroll 6
+  for (const RingWords& ring : kCastingRings) {
+    for (std::size_t i = ring.firstWord; i <= ring.lastWord; ++i) {
+      for (uint64_t casting = walls.words[i] & ring.cells.words[i] & ~hidden.words[i]; casting != 0;
+           casting &= casting - 1) {
+        hidden |= kShadows[64 * i + LowestBit(casting)];
+      }
     }
-  });
+  }
   return hidden;
 }
 

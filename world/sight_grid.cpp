@@ -141,9 +141,10 @@ namespace {
 // other processors (TARVOLIN_PORTABLE_SORT).
 #if defined(__x86_64__) && !defined(TARVOLIN_PORTABLE_SORT)
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, bool thirtyTwoAtATime) {
-  return thirtyTwoAtATime ? PlanesThirtyTwoAtATime<kFlags...>(flags)
-                          : PlanesSixteenAtATime<kFlags...>(flags);
+FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet& within,
+                                     bool thirtyTwoAtATime) {
+  return thirtyTwoAtATime ? PlanesThirtyTwoAtATime<kFlags...>(flags, within)
+                          : PlanesSixteenAtATime<kFlags...>(flags, within);
 }
 
 bool SortsThirtyTwoAtATime() {
@@ -151,9 +152,9 @@ bool SortsThirtyTwoAtATime() {
 }
 #else
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags,
+FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet& within,
                                      [[maybe_unused]] bool thirtyTwoAtATime) {
-  return PlanesOneAtATime<kFlags...>(flags);
+  return PlanesOneAtATime<kFlags...>(flags, within);
 }
 
 bool SortsThirtyTwoAtATime() {
@@ -176,7 +177,7 @@ SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirty
 }
 
 ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
-  ScanSet walls = Planes<kShowsWall>(flags, sortsThirtyTwoAtATime_)[0];
+  ScanSet walls = Planes<kShowsWall>(flags, FirstCells(kScanCells), sortsThirtyTwoAtATime_)[0];
   return Without(FirstCells(kScanCells), CastShadows(walls));
 }
 
@@ -206,27 +207,23 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   CopyFlagsInScanOrder(x, y, flags);
   const ScanSet& seen = SeenFrom(x, y, flags);
   const FlagPlanes<4> planes = Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(
-      flags, sortsThirtyTwoAtATime_);
-  const ScanSet& edible = planes[0];
-  const ScanSet& corpse = planes[1];
+      flags, seen, sortsThirtyTwoAtATime_);
+  ScanContents contents;
+  contents.edible = planes[0];
+  contents.corpses = planes[1];
   // The seer's species follows no pattern from one ant to the next: its kin's plane is chosen by
   // index, not by branch.
   std::size_t own = species == 1 ? 2 : 3;
-  ScanSet kin = planes[own];
-  ScanSet enemies = planes[5 - own];
+  contents.kin = planes[own];
+  contents.fearsome = planes[5 - own] | contents.corpses;
   if (species != 1 && species != 2) [[unlikely]] {
     // An ant of neither species would have no kin and every ant for an enemy.
-    enemies |= kin;
-    kin = ScanSet{};
+    contents.fearsome |= contents.kin;
+    contents.kin = ScanSet{};
   }
-  ScanContents contents;
-  contents.edible = edible & seen;
-  contents.corpses = corpse & seen;
-  contents.fearsome = (enemies & seen) | contents.corpses;
-  contents.kin = kin & seen;
   // Most seers want no mate: their scans are not sorted for ready mates at all.
   if (matesWanted) {
-    contents.readyKin = contents.kin & Planes<kShowsReadyMate>(flags, sortsThirtyTwoAtATime_)[0];
+    contents.readyKin = Planes<kShowsReadyMate>(flags, contents.kin, sortsThirtyTwoAtATime_)[0];
   }
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;

@@ -71,30 +71,26 @@ constexpr auto kOffsetOfBit = [] {
   return offsets;
 }();
 
-// The sixteen cells at distance 2: where each lies from the ant's cell in the row-major layout
-// of the sight grid, and the bits it stands for.
-struct RingCell {
-  int16_t flagsOffset;
-  uint32_t bits;
-};
+// The sixteen cells at distance 2 lie on the five rows of the ant's 5 x 5 square: for each row,
+// by the set of its cells (bit dx + 2) that no ant may enter, the bits those of them at distance
+// 2 stand for.
+constexpr int kFlightReach = 2;
+constexpr std::size_t kSquareSide = 2 * kFlightReach + 1;
 
-constexpr auto kRingCells = [] {
-  std::array<RingCell, 16> cells{};
-  std::size_t n = 0;
-  for (int dy = -2; dy <= 2; ++dy) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      if (dx != -2 && dx != 2 && dy != -2 && dy != 2) continue;
-      RingCell& cell = cells[n++];
-      cell.flagsOffset = static_cast<int16_t>(world::SightGrid::RowOffset(dx, dy));
+constexpr auto kBlockedBitsOfRow = [] {
+  std::array<std::array<uint32_t, 1u << kSquareSide>, kSquareSide> rows{};
+  for (std::size_t row = 0; row < kSquareSide; ++row) {
+    for (std::size_t blocked = 0; blocked < rows[row].size(); ++blocked) {
       for (std::size_t bit = 0; bit < kFlightBits; ++bit) {
-        if (kOffsetOfBit[bit].dx == dx && kOffsetOfBit[bit].dy == dy)
-          cell.bits |= uint32_t{1} << bit;
+        Offset offset = kOffsetOfBit[bit];
+        auto column = static_cast<std::size_t>(offset.dx + kFlightReach);
+        if (offset.dy + kFlightReach != static_cast<int>(row)) continue;
+        if ((blocked >> column & 1) != 0) rows[row][blocked] |= uint32_t{1} << bit;
       }
     }
   }
-  return cells;
+  return rows;
 }();
-
 // The neighbours whose marks leave their direction open to a flight, no mark or kin, one bit each
 // (NeighbourBit), all eight taken at once as one word. No mark (0) and kin (3) are the two marks
 // whose two low bits are alike and which have no other bit.
@@ -106,17 +102,22 @@ unsigned OpenNeighbours(const NeighbourMarks& marks) {
   return static_cast<unsigned>(~closed & 0xff);
 }
 
-// The bits of the cells that no ant may enter. All sixteen cells are tested, none branched on:
-// whether a cell is blocked follows no pattern a processor could predict.
+// The bits of the cells that no ant may enter. Each row of the square is read as one word, its
+// five cells' flags the word's first five bytes, and all five are tested at once, none branched
+// on: whether a cell is blocked follows no pattern a processor could predict.
 uint32_t BlockedBits(const Grid& grid, const Ant& ant) {
-  const world::SightGrid& sight = grid.Sight();
-  const std::ptrdiff_t centre = world::SightGrid::RowIndex(ant.x, ant.y);
+  const uint8_t* corner = &grid.Sight().FlagsFrom(
+      world::SightGrid::RowIndex(ant.x - kFlightReach, ant.y - kFlightReach));
+  constexpr int kBlocksEntryBit = std::countr_zero(world::kBlocksEntry);
+  constexpr uint64_t kSquareBytes = world::kEveryByte >> (8 * (8 - kSquareSide));
   uint32_t blocked = 0;
-#pragma GCC unroll 16
-  for (const RingCell& cell : kRingCells) {
-    blocked |= (sight.FlagsAt(centre + cell.flagsOffset) & world::kBlocksEntry) * cell.bits;
+#pragma GCC unroll 5
+  for (std::size_t row = 0; row < kSquareSide; ++row) {
+    uint64_t word = world::LoadWord(corner + row * world::SightGrid::kRowLength);
+    uint64_t cells = (word >> kBlocksEntryBit & kSquareBytes) * 0x0102040810204080 >> 56;
+    blocked |= kBlockedBitsOfRow[row][cells];
   }
-  return blocked / world::kBlocksEntry;
+  return blocked;
 }
 
 // The cells a flight of the ant may take, by their bits. A crowd closes every direction of most

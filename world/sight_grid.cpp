@@ -164,6 +164,27 @@ bool SortsThirtyTwoAtATime() {
 
 constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
 
+// What a seer of `species` makes of the planes of edible cells, corpses and the ants of species 1
+// and 2, followed, when they were sorted for, by the plane of ready mates.
+template <std::size_t kCount>
+ScanContents ContentsOf(const FlagPlanes<kCount>& planes, uint8_t species) {
+  ScanContents contents;
+  contents.edible = planes[0];
+  contents.corpses = planes[1];
+  // The seer's species follows no pattern from one ant to the next: its kin's plane is chosen by
+  // index, not by branch.
+  std::size_t own = species == 1 ? 2 : 3;
+  contents.kin = planes[own];
+  contents.fearsome = planes[5 - own] | contents.corpses;
+  if (species != 1 && species != 2) [[unlikely]] {
+    // An ant of neither species would have no kin and every ant for an enemy.
+    contents.fearsome |= contents.kin;
+    contents.kin = ScanSet{};
+  }
+  if constexpr (kCount == 5) contents.readyKin = contents.kin & planes[4];
+  return contents;
+}
+
 }  // namespace
 
 SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirtyTwoAtATime()) {
@@ -206,25 +227,16 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   ScanFlags flags;
   CopyFlagsInScanOrder(x, y, flags);
   const ScanSet& seen = SeenFrom(x, y, flags);
-  const FlagPlanes<4> planes = Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(
-      flags, seen, sortsThirtyTwoAtATime_);
-  ScanContents contents;
-  contents.edible = planes[0];
-  contents.corpses = planes[1];
-  // The seer's species follows no pattern from one ant to the next: its kin's plane is chosen by
-  // index, not by branch.
-  std::size_t own = species == 1 ? 2 : 3;
-  contents.kin = planes[own];
-  contents.fearsome = planes[5 - own] | contents.corpses;
-  if (species != 1 && species != 2) [[unlikely]] {
-    // An ant of neither species would have no kin and every ant for an enemy.
-    contents.fearsome |= contents.kin;
-    contents.kin = ScanSet{};
-  }
   // Most seers want no mate: their scans are not sorted for ready mates at all.
-  if (matesWanted) {
-    contents.readyKin = Planes<kShowsReadyMate>(flags, contents.kin, sortsThirtyTwoAtATime_)[0];
-  }
+  ScanContents contents =
+      matesWanted
+          ? ContentsOf(
+                Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2, kShowsReadyMate>(
+                    flags, seen, sortsThirtyTwoAtATime_),
+                species)
+          : ContentsOf(Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(
+                           flags, seen, sortsThirtyTwoAtATime_),
+                       species);
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   contents.blockedNeighbours.words[0] =

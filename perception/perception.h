@@ -13,8 +13,8 @@ struct Perception {
   uint8_t targetX = 0;
   uint8_t targetY = 0;
   uint8_t targetDistance = 0;
-  uint8_t will = 0;
   uint8_t fear = 0;
+  uint8_t will = 0;
   ants::NeighbourMarks marks{};
 
   bool operator==(const Perception&) const = default;
@@ -31,8 +31,8 @@ inline void ApplyPerception(const Perception& seen, ants::Ant& ant) {
   ant.targetX = seen.targetX;
   ant.targetY = seen.targetY;
   ant.targetDistance = seen.targetDistance;
-  ant.will = seen.will;
   ant.fear = seen.fear;
+  ant.will = seen.will;
   ant.marks = seen.marks;
 }
 

@@ -57,26 +57,39 @@ constexpr bool RunsFollowTheScan() {
 }
 static_assert(RunsFollowTheScan());
 
-// The shadow pass, a ring at a time outward. A shadow only hides rings beyond its wall, so which
-// walls of a ring are hidden is settled by the rings before it, and the seen walls of a ring cast
-// their shadows together, a hidden wall not even looked at. A wall of the outermost ring has
-// nothing behind it to hide.
-// Each casting ring's cells, by the words that hold them.
+// Each casting ring's cells, by the words that hold them, and the first word its shadows reach:
+// they hide only rings beyond it.
 struct RingWords {
   std::size_t firstWord;
   std::size_t lastWord;
   ScanSet cells;
+  std::size_t firstShadowWord;
 };
 
 constexpr std::array<RingWords, kVisionRadius - 1> kCastingRings = [] {
   std::array<RingWords, kVisionRadius - 1> rings{};
   for (int ring = 1; ring < kVisionRadius; ++ring) {
-    rings[static_cast<std::size_t>(ring - 1)] = {
-        FirstScanCell(ring) / 64, (FirstScanCell(ring + 1) - 1) / 64, Rings(ring, ring)};
+    rings[static_cast<std::size_t>(ring - 1)] = {FirstScanCell(ring) / 64,
+                                                 (FirstScanCell(ring + 1) - 1) / 64,
+                                                 Rings(ring, ring), FirstScanCell(ring + 1) / 64};
   }
   return rings;
 }();
 
+// What the shadow pass rests on: a wall hides no cell of its own ring or of a ring nearer.
+constexpr bool ShadowsLieBeyondTheirWalls() {
+  for (std::size_t wall = 0; wall < kScanCells; ++wall) {
+    ScanSet nearer = FirstCells(FirstScanCell(kFullRingScan[wall].ring + 1));
+    if (FirstCell(kShadows[wall] & nearer) != kScanCells) return false;
+  }
+  return true;
+}
+static_assert(ShadowsLieBeyondTheirWalls());
+
+// The shadow pass, a ring at a time outward. A shadow only hides rings beyond its wall, so which
+// walls of a ring are hidden is settled by the rings before it, and the seen walls of a ring cast
+// their shadows together, a hidden wall not even looked at. A wall of the outermost ring has
+// nothing behind it to hide.
 ScanSet CastShadows(const ScanSet& walls) {
   ScanSet hidden;
 #pragma GCC unroll 6
@@ -84,7 +97,10 @@ ScanSet CastShadows(const ScanSet& walls) {
     for (std::size_t i = ring.firstWord; i <= ring.lastWord; ++i) {
       for (uint64_t casting = walls.words[i] & ring.cells.words[i] & ~hidden.words[i]; casting != 0;
            casting &= casting - 1) {
-        hidden |= kShadows[64 * i + LowestBit(casting)];
+        const ScanSet& shadow = kShadows[64 * i + LowestBit(casting)];
+        for (std::size_t j = ring.firstShadowWord; j < hidden.words.size(); ++j) {
+          hidden.words[j] |= shadow.words[j];
+        }
       }
     }
   }

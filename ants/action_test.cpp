@@ -287,9 +287,9 @@ TEST(AntAct, FlightTakesTheDrawnCellOfThoseThatMayBeEntered) {
     Cell taken;
   };
   const Case cases[] = {
-      {10, {{-2, -1}}, {-1, -2}},
-      {25, {{-2, -1}, {-1, -2}}, {0, -2}},
-      {149, {}, {2, 0}},
+      {10, {{-2, -1}}, {-1, -2}}, {25, {{-2, -1}, {-1, -2}}, {0, -2}},
+      {149, {}, {2, 0}},          {60, {}, {2, -1}},
+      {70, {}, {-2, 2}},          {80, {}, {-2, 1}},
       {139, {{2, 1}}, {2, 0}},  // the last cell is never drawn
   };
   for (const Case& c : cases) {

@@ -128,12 +128,45 @@ uint32_t FlightChoices(const Grid& grid, const Ant& ant) {
   return examined & ~BlockedBits(grid, ant);
 }
 
-// The processor's own count of bits is not there on every processor this program runs on.
+// The processor's own count of bits is not there on every processor this program runs on: the
+// bits of a byte are counted by table, and the kth bit of a byte found by another.
+constexpr auto kBitsOfByte = [] {
+  std::array<uint8_t, 256> counts{};
+  for (std::size_t byte = 0; byte < counts.size(); ++byte) {
+    counts[byte] = static_cast<uint8_t>(std::popcount(byte));
+  }
+  return counts;
+}();
+
+constexpr auto kKthBitOfByte = [] {
+  std::array<std::array<uint8_t, 8>, 256> places{};
+  for (std::size_t byte = 0; byte < places.size(); ++byte) {
+    std::size_t k = 0;
+    for (uint8_t bit = 0; bit < 8; ++bit) {
+      if ((byte >> bit & 1) != 0) places[byte][k++] = bit;
+    }
+  }
+  return places;
+}();
+
+static_assert(kFlightBits <= 24);
+
 unsigned BitCount(uint32_t bits) {
-  bits -= (bits >> 1) & 0x55555555;
-  bits = (bits & 0x33333333) + ((bits >> 2) & 0x33333333);
-  bits = (bits + (bits >> 4)) & 0x0f0f0f0f;
-  return (bits * 0x01010101) >> 24;
+  return unsigned{kBitsOfByte[bits & 0xff]} + kBitsOfByte[bits >> 8 & 0xff] +
+         kBitsOfByte[bits >> 16 & 0xff];
+}
+
+// The place of the kth set bit of `bits` (from 0), which has more than k: the bytes before the
+// one that holds it are passed by their counts, without a branch on which byte it is.
+unsigned KthBit(uint32_t bits, unsigned k) {
+  unsigned shift = 0;
+  for (int passed = 0; passed < 2; ++passed) {
+    unsigned inByte = kBitsOfByte[bits >> shift & 0xff];
+    unsigned beyond = k >= inByte ? 1 : 0;
+    k -= beyond * inByte;
+    shift += beyond * 8;
+  }
+  return shift + kKthBitOfByte[bits >> shift & 0xff][k];
 }
 
 }  // namespace
@@ -152,8 +185,7 @@ void Ant::Flee(Grid& grid, world::Random& random) {
   uint32_t choices = FlightChoices(grid, *this);
   if (choices == 0) return;
   uint8_t k = DrawCandidate(random, static_cast<uint8_t>(BitCount(choices)));
-  for (uint8_t skipped = 0; skipped < k; ++skipped) choices &= choices - 1;
-  Offset offset = kOffsetOfBit[static_cast<std::size_t>(std::countr_zero(choices))];
+  Offset offset = kOffsetOfBit[KthBit(choices, k)];
   StepTowardUnshown(grid, static_cast<uint8_t>(x + offset.dx), static_cast<uint8_t>(y + offset.dy),
                     fear);
 }

@@ -218,6 +218,32 @@ TEST(FlightCells, ASharedWallIsExaminedOnceAndAntsAreSkipped) {
   EXPECT_EQ(std::count(offsets.begin(), offsets.end(), Cell{2, -2}), 1);
 }
 
+// A wall on each cell at distance 2 takes that cell alone off the list, with walls past the ring
+// on the same row; walls beside the ring, on its rows or next to them, take nothing off.
+TEST(FlightCells, EachCellAtDistanceTwoIsTestedAloneAndNoOther) {
+  support::TestWorld open;
+  Ant& alone = open.PlaceAnt(40, 25, 1);
+  const std::vector<Cell> every = Offsets(FlightCells(open.grid(), alone), alone);
+  ASSERT_EQ(every.size(), 16u);
+  for (Cell wall : every) {
+    support::TestWorld w;
+    w.Set(40 + wall.first, 25 + wall.second, world::kWall);
+    for (int dx = 3; dx <= 5; ++dx) w.Set(40 + dx, 25 + wall.second, world::kWall);
+    Ant& ant = w.PlaceAnt(40, 25, 1);
+    std::vector<Cell> expected = every;
+    std::erase(expected, wall);
+    EXPECT_EQ(Offsets(FlightCells(w.grid(), ant), ant), expected)
+        << wall.first << ":" << wall.second;
+  }
+  for (Cell beside : {Cell{3, -2}, Cell{5, 2}, Cell{-3, 0}, Cell{-1, 0}, Cell{1, 1}, Cell{0, -3}}) {
+    support::TestWorld w;
+    w.Set(40 + beside.first, 25 + beside.second, world::kWall);
+    Ant& ant = w.PlaceAnt(40, 25, 1);
+    EXPECT_EQ(Offsets(FlightCells(w.grid(), ant), ant), every)
+        << beside.first << ":" << beside.second;
+  }
+}
+
 // An ant at (40, 25) whose perception chose the target (column, row) at `distance`.
 Ant& PlaceAntWithTarget(support::TestWorld& w, int column, int row, uint8_t distance,
                         uint8_t will) {
@@ -261,9 +287,9 @@ TEST(AntAct, FlightTakesTheDrawnCellOfThoseThatMayBeEntered) {
     Cell taken;
   };
   const Case cases[] = {
-      {10, {{-2, -1}}, {-1, -2}},
-      {25, {{-2, -1}, {-1, -2}}, {0, -2}},
-      {149, {}, {2, 0}},
+      {10, {{-2, -1}}, {-1, -2}}, {25, {{-2, -1}, {-1, -2}}, {0, -2}},
+      {149, {}, {2, 0}},          {60, {}, {2, -1}},
+      {70, {}, {-2, 2}},          {80, {}, {-2, 1}},
       {139, {{2, 1}}, {2, 0}},  // the last cell is never drawn
   };
   for (const Case& c : cases) {

@@ -69,13 +69,14 @@ class Ant {
 
   uint8_t x;
   uint8_t y;
+  uint8_t species;
+  // What a perception sets, in the order it gives them, so that they are taken over at once.
+  NeighbourMarks marks{};
   uint8_t targetX = 0;
   uint8_t targetY = 0;
   uint8_t targetDistance = 0;
   uint8_t fear = 0;
-  uint8_t species;
   uint8_t will = 0;
-  NeighbourMarks marks{};
 
  private:
   void Live(Grid& grid, Population& population, world::Random& random, const Rules& rules);

@@ -71,30 +71,26 @@ constexpr auto kOffsetOfBit = [] {
   return offsets;
 }();
 
-// The sixteen cells at distance 2: where each lies from the ant's cell in the row-major layout
-// of the sight grid, and the bits it stands for.
-struct RingCell {
-  int16_t flagsOffset;
-  uint32_t bits;
-};
+// The sixteen cells at distance 2 lie on the five rows of the ant's 5 x 5 square: for each row,
+// by the set of its cells (bit dx + 2) that no ant may enter, the bits those of them at distance
+// 2 stand for.
+constexpr int kFlightReach = 2;
+constexpr std::size_t kSquareSide = 2 * kFlightReach + 1;
 
-constexpr auto kRingCells = [] {
-  std::array<RingCell, 16> cells{};
-  std::size_t n = 0;
-  for (int dy = -2; dy <= 2; ++dy) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      if (dx != -2 && dx != 2 && dy != -2 && dy != 2) continue;
-      RingCell& cell = cells[n++];
-      cell.flagsOffset = static_cast<int16_t>(world::SightGrid::RowOffset(dx, dy));
+constexpr auto kBlockedBitsOfRow = [] {
+  std::array<std::array<uint32_t, 1u << kSquareSide>, kSquareSide> rows{};
+  for (std::size_t row = 0; row < kSquareSide; ++row) {
+    for (std::size_t blocked = 0; blocked < rows[row].size(); ++blocked) {
       for (std::size_t bit = 0; bit < kFlightBits; ++bit) {
-        if (kOffsetOfBit[bit].dx == dx && kOffsetOfBit[bit].dy == dy)
-          cell.bits |= uint32_t{1} << bit;
+        Offset offset = kOffsetOfBit[bit];
+        auto column = static_cast<std::size_t>(offset.dx + kFlightReach);
+        if (offset.dy + kFlightReach != static_cast<int>(row)) continue;
+        if ((blocked >> column & 1) != 0) rows[row][blocked] |= uint32_t{1} << bit;
       }
     }
   }
-  return cells;
+  return rows;
 }();
-
 // The neighbours whose marks leave their direction open to a flight, no mark or kin, one bit each
 // (NeighbourBit), all eight taken at once as one word. No mark (0) and kin (3) are the two marks
 // whose two low bits are alike and which have no other bit.
@@ -106,17 +102,22 @@ unsigned OpenNeighbours(const NeighbourMarks& marks) {
   return static_cast<unsigned>(~closed & 0xff);
 }
 
-// The bits of the cells that no ant may enter. All sixteen cells are tested, none branched on:
-// whether a cell is blocked follows no pattern a processor could predict.
+// The bits of the cells that no ant may enter. Each row of the square is read as one word, its
+// five cells' flags the word's first five bytes, and all five are tested at once, none branched
+// on: whether a cell is blocked follows no pattern a processor could predict.
 uint32_t BlockedBits(const Grid& grid, const Ant& ant) {
-  const world::SightGrid& sight = grid.Sight();
-  const std::ptrdiff_t centre = world::SightGrid::RowIndex(ant.x, ant.y);
+  const uint8_t* corner = &grid.Sight().FlagsFrom(
+      world::SightGrid::RowIndex(ant.x - kFlightReach, ant.y - kFlightReach));
+  constexpr int kBlocksEntryBit = std::countr_zero(world::kBlocksEntry);
+  constexpr uint64_t kSquareBytes = world::kEveryByte >> (8 * (8 - kSquareSide));
   uint32_t blocked = 0;
-#pragma GCC unroll 16
-  for (const RingCell& cell : kRingCells) {
-    blocked |= (sight.FlagsAt(centre + cell.flagsOffset) & world::kBlocksEntry) * cell.bits;
+#pragma GCC unroll 5
+  for (std::size_t row = 0; row < kSquareSide; ++row) {
+    uint64_t word = world::LoadWord(corner + row * world::SightGrid::kRowLength);
+    uint64_t cells = (word >> kBlocksEntryBit & kSquareBytes) * 0x0102040810204080 >> 56;
+    blocked |= kBlockedBitsOfRow[row][cells];
   }
-  return blocked / world::kBlocksEntry;
+  return blocked;
 }
 
 // The cells a flight of the ant may take, by their bits. A crowd closes every direction of most
@@ -127,12 +128,45 @@ uint32_t FlightChoices(const Grid& grid, const Ant& ant) {
   return examined & ~BlockedBits(grid, ant);
 }
 
-// The processor's own count of bits is not there on every processor this program runs on.
+// The processor's own count of bits is not there on every processor this program runs on: the
+// bits of a byte are counted by table, and the kth bit of a byte found by another.
+constexpr auto kBitsOfByte = [] {
+  std::array<uint8_t, 256> counts{};
+  for (std::size_t byte = 0; byte < counts.size(); ++byte) {
+    counts[byte] = static_cast<uint8_t>(std::popcount(byte));
+  }
+  return counts;
+}();
+
+constexpr auto kKthBitOfByte = [] {
+  std::array<std::array<uint8_t, 8>, 256> places{};
+  for (std::size_t byte = 0; byte < places.size(); ++byte) {
+    std::size_t k = 0;
+    for (uint8_t bit = 0; bit < 8; ++bit) {
+      if ((byte >> bit & 1) != 0) places[byte][k++] = bit;
+    }
+  }
+  return places;
+}();
+
+static_assert(kFlightBits <= 24);
+
 unsigned BitCount(uint32_t bits) {
-  bits -= (bits >> 1) & 0x55555555;
-  bits = (bits & 0x33333333) + ((bits >> 2) & 0x33333333);
-  bits = (bits + (bits >> 4)) & 0x0f0f0f0f;
-  return (bits * 0x01010101) >> 24;
+  return unsigned{kBitsOfByte[bits & 0xff]} + kBitsOfByte[bits >> 8 & 0xff] +
+         kBitsOfByte[bits >> 16 & 0xff];
+}
+
+// The place of the kth set bit of `bits` (from 0), which has more than k: the bytes before the
+// one that holds it are passed by their counts, without a branch on which byte it is.
+unsigned KthBit(uint32_t bits, unsigned k) {
+  unsigned shift = 0;
+  for (int passed = 0; passed < 2; ++passed) {
+    unsigned inByte = kBitsOfByte[bits >> shift & 0xff];
+    unsigned beyond = k >= inByte ? 1 : 0;
+    k -= beyond * inByte;
+    shift += beyond * 8;
+  }
+  return shift + kKthBitOfByte[bits >> shift & 0xff][k];
 }
 
 }  // namespace
@@ -151,8 +185,7 @@ void Ant::Flee(Grid& grid, world::Random& random) {
   uint32_t choices = FlightChoices(grid, *this);
   if (choices == 0) return;
   uint8_t k = DrawCandidate(random, static_cast<uint8_t>(BitCount(choices)));
-  for (uint8_t skipped = 0; skipped < k; ++skipped) choices &= choices - 1;
-  Offset offset = kOffsetOfBit[static_cast<std::size_t>(std::countr_zero(choices))];
+  Offset offset = kOffsetOfBit[KthBit(choices, k)];
   StepTowardUnshown(grid, static_cast<uint8_t>(x + offset.dx), static_cast<uint8_t>(y + offset.dy),
                     fear);
 }

@@ -2,8 +2,8 @@
 // alone: the grid keeps it per cell, so that a perception need not visit the ants it sees.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <cstdlib>
 
 #include "ants/ant.h"
 #include "world/sight_grid.h"
@@ -26,9 +26,18 @@ constexpr uint8_t EnergyOf(const world::SeenAnt& ant) {
   return ant.payload3;
 }
 
-// How far an age lies from 20, the age at which an ant counts most.
+// How far an age lies from 20, the age at which an ant counts most: by table, as several
+// conditions and scores of every turn ask it.
+inline constexpr auto kDistance20 = [] {
+  std::array<uint8_t, 256> distance{};
+  for (int age = 0; age < 256; ++age) {
+    distance[static_cast<std::size_t>(age)] = static_cast<uint8_t>(age < 20 ? 20 - age : age - 20);
+  }
+  return distance;
+}();
+
 inline uint8_t Distance20(uint8_t age) {
-  return static_cast<uint8_t>(std::abs(20 - age));
+  return kDistance20[age];
 }
 
 inline uint8_t EnemyScore(const Ant& enemy) {

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdlib>
 
 #include "ants/candidates.h"
@@ -14,7 +15,7 @@ struct StepChoice {
 
 // Straight while one distance is at least twice the other, diagonal in between; a zero
 // difference counts as positive.
-StepChoice ChooseSteps(int dx, int dy) {
+constexpr StepChoice ChooseStepsByRule(int dx, int dy) {
   int a = std::abs(dx);
   int b = std::abs(dy);
   auto sx = static_cast<int8_t>(dx >= 0 ? 1 : -1);
@@ -24,6 +25,30 @@ StepChoice ChooseSteps(int dx, int dy) {
   Offset diagonal{sx, sy};
   if (a >= b) return a >= 2 * b ? StepChoice{straightX, diagonal} : StepChoice{diagonal, straightX};
   return 2 * a > b ? StepChoice{diagonal, straightY} : StepChoice{straightY, diagonal};
+}
+
+// A goal seen or fled to lies within the vision radius: its steps come from a table, which takes
+// the comparisons' outcomes, different from step to step, out of the processor's guesses.
+constexpr int kTableReach = world::kVisionRadius;
+constexpr int kTableSide = 2 * kTableReach + 1;
+
+constexpr auto kStepsByOffset = [] {
+  std::array<StepChoice, kTableSide * kTableSide> table{};
+  for (int dx = -kTableReach; dx <= kTableReach; ++dx) {
+    for (int dy = -kTableReach; dy <= kTableReach; ++dy) {
+      table[static_cast<std::size_t>((dx + kTableReach) * kTableSide + dy + kTableReach)] =
+          ChooseStepsByRule(dx, dy);
+    }
+  }
+  return table;
+}();
+
+StepChoice ChooseSteps(int dx, int dy) {
+  auto column = static_cast<unsigned>(dx + kTableReach);
+  auto row = static_cast<unsigned>(dy + kTableReach);
+  if (column >= kTableSide || row >= kTableSide) [[unlikely]]
+    return ChooseStepsByRule(dx, dy);
+  return kStepsByOffset[column * kTableSide + row];
 }
 
 }  // namespace

@@ -9,13 +9,15 @@ namespace perception {
 
 // The fields of the ant that a perception sets. Target, will and distance are those of the best
 // sighting; without one the target is (0, 0), the will 0 and the distance the ant's last one.
+// The marks come first: the first eight of them, made as one word, are the first word of a
+// perception handed back in registers.
 struct Perception {
+  ants::NeighbourMarks marks{};
   uint8_t targetX = 0;
   uint8_t targetY = 0;
   uint8_t targetDistance = 0;
-  uint8_t will = 0;
   uint8_t fear = 0;
-  ants::NeighbourMarks marks{};
+  uint8_t will = 0;
 
   bool operator==(const Perception&) const = default;
 };
@@ -28,12 +30,12 @@ Perception Perceive(const ants::Grid& grid, const ants::Ant& ant);
 Perception PerceiveCellByCell(const ants::Grid& grid, const ants::Ant& ant);
 
 inline void ApplyPerception(const Perception& seen, ants::Ant& ant) {
+  ant.marks = seen.marks;
   ant.targetX = seen.targetX;
   ant.targetY = seen.targetY;
   ant.targetDistance = seen.targetDistance;
-  ant.will = seen.will;
   ant.fear = seen.fear;
-  ant.marks = seen.marks;
+  ant.will = seen.will;
 }
 
 }  // namespace perception

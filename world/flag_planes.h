@@ -1,4 +1,5 @@
-// A scan's flags sorted into planes: for each flag asked for, the set of the cells showing it.
+// A scan's flags sorted into planes: for each flag asked for, the set of the cells showing it,
+// as far as they lie within a set of cells the caller asks for.
 // What the cells show follows no pattern that a processor could predict, so the wide sorts take
 // no cell alone: a flag's bit is shifted to the top of its byte and the tops of sixteen or
 // thirty-two bytes are taken at once. Every x86-64 processor sorts sixteen at a time, those with
@@ -33,20 +34,31 @@ constexpr int BitOf(uint8_t flag) {
   return std::countr_zero(flag);
 }
 
+// Each plane cut down to the cells `within`: a word in a register taken from each as it is made,
+// rather than the planes made whole and cut down apart.
+template <std::size_t kCount>
+inline void KeepWithin(FlagPlanes<kCount>& planes, const ScanSet& within) {
+  const std::array<uint64_t, 4> words = within.words;
+  for (ScanSet& plane : planes) {
+    for (std::size_t i = 0; i < words.size(); ++i) plane.words[i] &= words[i];
+  }
+}
+
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> PlanesOneAtATime(const ScanFlags& flags) {
+FlagPlanes<sizeof...(kFlags)> PlanesOneAtATime(const ScanFlags& flags, const ScanSet& within) {
   FlagPlanes<sizeof...(kFlags)> planes;
   for (std::size_t cell = 0; cell < kScanCells; ++cell) {
     std::size_t plane = 0;
     ((planes[plane++].words[cell / 64] |= uint64_t{(flags[cell] & kFlags) != 0} << (cell % 64)),
      ...);
   }
+  KeepWithin(planes, within);
   return planes;
 }
 
 #if defined(__x86_64__)
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(const ScanFlags& flags) {
+FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(const ScanFlags& flags, const ScanSet& within) {
   static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
   FlagPlanes<sizeof...(kFlags)> planes;
 #pragma GCC unroll 14
@@ -58,12 +70,13 @@ FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(const ScanFlags& flags) {
       << (first % 64)),
      ...);
   }
+  KeepWithin(planes, within);
   return planes;
 }
 
 template <uint8_t... kFlags>
 __attribute__((target("avx2"))) FlagPlanes<sizeof...(kFlags)> PlanesThirtyTwoAtATime(
-    const ScanFlags& flags) {
+    const ScanFlags& flags, const ScanSet& within) {
   static_assert(kScanCells % 32 == 0);
   FlagPlanes<sizeof...(kFlags)> planes;
 #pragma GCC unroll 7
@@ -75,6 +88,7 @@ __attribute__((target("avx2"))) FlagPlanes<sizeof...(kFlags)> PlanesThirtyTwoAtA
                                            << (first % 64)),
      ...);
   }
+  KeepWithin(planes, within);
   return planes;
 }
 

@@ -57,20 +57,53 @@ constexpr bool RunsFollowTheScan() {
 }
 static_assert(RunsFollowTheScan());
 
-// The shadow pass. Walls come in scan order, ring by ring outward, and a shadow only hides rings
-// beyond its wall, so whether a wall is itself hidden is settled when it comes. A wall of the
-// outermost ring has nothing behind it to hide.
+// Each casting ring's cells, by the words that hold them, and the first word its shadows reach:
+// they hide only rings beyond it.
+struct RingWords {
+  std::size_t firstWord;
+  std::size_t lastWord;
+  ScanSet cells;
+  std::size_t firstShadowWord;
+};
+
+constexpr std::array<RingWords, kVisionRadius - 1> kCastingRings = [] {
+  std::array<RingWords, kVisionRadius - 1> rings{};
+  for (int ring = 1; ring < kVisionRadius; ++ring) {
+    rings[static_cast<std::size_t>(ring - 1)] = {FirstScanCell(ring) / 64,
+                                                 (FirstScanCell(ring + 1) - 1) / 64,
+                                                 Rings(ring, ring), FirstScanCell(ring + 1) / 64};
+  }
+  return rings;
+}();
+
+// What the shadow pass rests on: a wall hides no cell of its own ring or of a ring nearer.
+constexpr bool ShadowsLieBeyondTheirWalls() {
+  for (std::size_t wall = 0; wall < kScanCells; ++wall) {
+    ScanSet nearer = FirstCells(FirstScanCell(kFullRingScan[wall].ring + 1));
+    if (FirstCell(kShadows[wall] & nearer) != kScanCells) return false;
+  }
+  return true;
+}
+static_assert(ShadowsLieBeyondTheirWalls());
+
+// The shadow pass, a ring at a time outward. A shadow only hides rings beyond its wall, so which
+// walls of a ring are hidden is settled by the rings before it, and the seen walls of a ring cast
+// their shadows together, a hidden wall not even looked at. A wall of the outermost ring has
+// nothing behind it to hide.
 ScanSet CastShadows(const ScanSet& walls) {
-  const auto& shadows = kShadows;
   ScanSet hidden;
-  constexpr ScanSet kCasting = Rings(1, kVisionRadius - 1);
-  ForEachCell(walls & kCasting, [&](std::size_t wall) {
-    // Seen or hidden walls come in no order a processor could predict: no branch on which.
-    uint64_t cast = Contains(hidden, wall) ? 0 : ~uint64_t{0};
-    for (std::size_t i = 0; i < hidden.words.size(); ++i) {
-      hidden.words[i] |= shadows[wall].words[i] & cast;
+#pragma GCC unroll 6
+  for (const RingWords& ring : kCastingRings) {
+    for (std::size_t i = ring.firstWord; i <= ring.lastWord; ++i) {
+      for (uint64_t casting = walls.words[i] & ring.cells.words[i] & ~hidden.words[i]; casting != 0;
+           casting &= casting - 1) {
+        const ScanSet& shadow = kShadows[64 * i + LowestBit(casting)];
+        for (std::size_t j = ring.firstShadowWord; j < hidden.words.size(); ++j) {
+          hidden.words[j] |= shadow.words[j];
+        }
+      }
     }
-  });
+  }
   return hidden;
 }
 
@@ -124,9 +157,10 @@ namespace {
 // other processors (TARVOLIN_PORTABLE_SORT).
 #if defined(__x86_64__) && !defined(TARVOLIN_PORTABLE_SORT)
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, bool thirtyTwoAtATime) {
-  return thirtyTwoAtATime ? PlanesThirtyTwoAtATime<kFlags...>(flags)
-                          : PlanesSixteenAtATime<kFlags...>(flags);
+FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet& within,
+                                     bool thirtyTwoAtATime) {
+  return thirtyTwoAtATime ? PlanesThirtyTwoAtATime<kFlags...>(flags, within)
+                          : PlanesSixteenAtATime<kFlags...>(flags, within);
 }
 
 bool SortsThirtyTwoAtATime() {
@@ -134,9 +168,9 @@ bool SortsThirtyTwoAtATime() {
 }
 #else
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags,
+FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet& within,
                                      [[maybe_unused]] bool thirtyTwoAtATime) {
-  return PlanesOneAtATime<kFlags...>(flags);
+  return PlanesOneAtATime<kFlags...>(flags, within);
 }
 
 bool SortsThirtyTwoAtATime() {
@@ -145,6 +179,27 @@ bool SortsThirtyTwoAtATime() {
 #endif
 
 constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
+
+// What a seer of `species` makes of the planes of edible cells, corpses and the ants of species 1
+// and 2, followed, when they were sorted for, by the plane of ready mates.
+template <std::size_t kCount>
+ScanContents ContentsOf(const FlagPlanes<kCount>& planes, uint8_t species) {
+  ScanContents contents;
+  contents.edible = planes[0];
+  contents.corpses = planes[1];
+  // The seer's species follows no pattern from one ant to the next: its kin's plane is chosen by
+  // index, not by branch.
+  std::size_t own = species == 1 ? 2 : 3;
+  contents.kin = planes[own];
+  contents.fearsome = planes[5 - own] | contents.corpses;
+  if (species != 1 && species != 2) [[unlikely]] {
+    // An ant of neither species would have no kin and every ant for an enemy.
+    contents.fearsome |= contents.kin;
+    contents.kin = ScanSet{};
+  }
+  if constexpr (kCount == 5) contents.readyKin = contents.kin & planes[4];
+  return contents;
+}
 
 }  // namespace
 
@@ -159,7 +214,7 @@ SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirty
 }
 
 ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
-  ScanSet walls = Planes<kShowsWall>(flags, sortsThirtyTwoAtATime_)[0];
+  ScanSet walls = Planes<kShowsWall>(flags, FirstCells(kScanCells), sortsThirtyTwoAtATime_)[0];
   return Without(FirstCells(kScanCells), CastShadows(walls));
 }
 
@@ -188,29 +243,16 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   ScanFlags flags;
   CopyFlagsInScanOrder(x, y, flags);
   const ScanSet& seen = SeenFrom(x, y, flags);
-  const FlagPlanes<4> planes = Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(
-      flags, sortsThirtyTwoAtATime_);
-  const ScanSet& edible = planes[0];
-  const ScanSet& corpse = planes[1];
-  // The seer's species follows no pattern from one ant to the next: its kin's plane is chosen by
-  // index, not by branch.
-  std::size_t own = species == 1 ? 2 : 3;
-  ScanSet kin = planes[own];
-  ScanSet enemies = planes[5 - own];
-  if (species != 1 && species != 2) [[unlikely]] {
-    // An ant of neither species would have no kin and every ant for an enemy.
-    enemies |= kin;
-    kin = ScanSet{};
-  }
-  ScanContents contents;
-  contents.edible = edible & seen;
-  contents.corpses = corpse & seen;
-  contents.fearsome = (enemies & seen) | contents.corpses;
-  contents.kin = kin & seen;
   // Most seers want no mate: their scans are not sorted for ready mates at all.
-  if (matesWanted) {
-    contents.readyKin = contents.kin & Planes<kShowsReadyMate>(flags, sortsThirtyTwoAtATime_)[0];
-  }
+  ScanContents contents =
+      matesWanted
+          ? ContentsOf(
+                Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2, kShowsReadyMate>(
+                    flags, seen, sortsThirtyTwoAtATime_),
+                species)
+          : ContentsOf(Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(
+                           flags, seen, sortsThirtyTwoAtATime_),
+                       species);
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   contents.blockedNeighbours.words[0] =

@@ -118,6 +118,10 @@ class SightGrid {
   }
   // The flags of the cell at `index` in the row-major layout, a cell of the margin included.
   uint8_t FlagsAt(std::ptrdiff_t index) const { return byRow_[static_cast<std::size_t>(index)]; }
+  // The flags from that cell on along its row, to be read as a word: at least eight bytes.
+  const uint8_t& FlagsFrom(std::ptrdiff_t index) const {
+    return byRow_[static_cast<std::size_t>(index)];
+  }
   static constexpr std::ptrdiff_t RowIndex(int column, int row) {
     return (row - 1 + kMargin) * kRowLength + (column - 1 + kMargin);
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs per second of an experiment with one job and with every processor, and the peak memory
-of each: 1000 seeds of 300 turns on generated maps, the summary only. Best of three.
+of each: 1000 seeds of 300 turns on generated maps, the summary only. The median of three, the
+three after it, as a shared machine makes any one of them slower than the work.
     experiment_throughput.py TARVOLIN [FIRST_SEED-LAST_SEED] [TURNS]
 
 With --against, the same experiment of both programs in rounds that take turns, each program
@@ -34,16 +35,15 @@ def scratch_timed(program, seeds, turns, jobs, files="summary"):
         return timed(program, seeds, turns, jobs, os.path.join(scratch, "out"), files)
 
 
-def best_of_three(program, seeds, turns):
+def median_of_three(program, seeds, turns):
     first, _, last = seeds.partition("-")
     runs = int(last or first) - int(first) + 1
     for jobs in (1, os.cpu_count()):
-        best = None
-        for attempt in range(3):
-            result = scratch_timed(program, seeds, turns, jobs)
-            best = result if best is None or result[0] < best[0] else best
-        print("jobs %d: %.2f s, %.0f runs/s, peak %d KiB" % (jobs, best[0], runs / best[0],
-                                                              best[1]))
+        results = [scratch_timed(program, seeds, turns, jobs) for _ in range(3)]
+        seconds = statistics.median(result[0] for result in results)
+        print("jobs %d: median %.2f s (%s), %.0f runs/s, peak median %d KiB" % (
+            jobs, seconds, " ".join("%.2f" % result[0] for result in results), runs / seconds,
+            statistics.median(result[1] for result in results)))
 
 
 def interleaved(programs, seeds, turns, rounds, kinds):
@@ -78,7 +78,7 @@ def main():
     args = parser.parse_args()
     program = os.path.abspath(args.program)
     if args.against is None:
-        best_of_three(program, args.seeds, args.turns)
+        median_of_three(program, args.seeds, args.turns)
         return
     kinds = [args.files] if args.files else ["summary", "all"]
     interleaved([os.path.abspath(args.against), program], args.seeds, args.turns, args.rounds,

@@ -86,6 +86,26 @@ constexpr bool ShadowsLieBeyondTheirWalls() {
 }
 static_assert(ShadowsLieBeyondTheirWalls());
 
+// A shadow lies on its wall's side of the seer, along both axes: no nearer to the seer's row than
+// the wall's row, nor to its column than the wall's column. So a wall on an outer row or column
+// of the grid hides only cells of that row or column and cells off the grid.
+constexpr bool ShadowsLieOnTheirWallsSide() {
+  auto onSide = [](int wall, int cell) {
+    return wall == 0 || (wall > 0 ? cell >= wall : cell <= wall);
+  };
+  for (std::size_t wall = 0; wall < kScanCells; ++wall) {
+    for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+      if (!Contains(kShadows[wall], cell)) continue;
+      if (!onSide(kFullRingScan[wall].dx, kFullRingScan[cell].dx) ||
+          !onSide(kFullRingScan[wall].dy, kFullRingScan[cell].dy)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(ShadowsLieOnTheirWallsSide());
+
 // The shadow pass, a ring at a time outward. A shadow only hides rings beyond its wall, so which
 // walls of a ring are hidden is settled by the rings before it, and the seen walls of a ring cast
 // their shadows together, a hidden wall not even looked at. A wall of the outermost ring has
@@ -113,18 +133,33 @@ void SightGrid::WallsChanged() {
   seenPlace_.fill(0);
   seenPages_.clear();
   seenCount_ = 0;
-  FindWallFreePositions();
+  FindUnshadowedPositions();
+}
+
+bool SightGrid::FrameIsWalled() const {
+  for (int column = 1; column <= kColumns; ++column) {
+    if ((Flags(column, 1) & Flags(column, kRows) & kShowsWall) == 0) return false;
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    if ((Flags(1, row) & Flags(kColumns, row) & kShowsWall) == 0) return false;
+  }
+  return true;
 }
 
 // Each column's walls as a mask of rows, bit row - 1 for a row. A window holds a wall when one of
 // its fifteen columns does within seven rows: the masks of its columns are joined, and each wall
-// is spread seven rows up and down by three doublings.
-void SightGrid::FindWallFreePositions() {
+// is spread seven rows up and down by three doublings. The walls of a walled frame are left out:
+// they hide only cells of the frame, walls that show nothing else, and cells off the grid, which
+// show nothing (see ShadowsLieOnTheirWallsSide). Most maps have one, and then only inner walls
+// send a seer near the frame to the shadow pass.
+void SightGrid::FindUnshadowedPositions() {
   static_assert(kRows <= 64);
+  bool framed = FrameIsWalled();
   std::array<uint64_t, kColumns> wallRows{};
   for (int column = 1; column <= kColumns; ++column) {
     for (int row = 1; row <= kRows; ++row) {
-      uint64_t wall = (Flags(column, row) & kShowsWall) != 0;
+      bool onFrame = column == 1 || column == kColumns || row == 1 || row == kRows;
+      uint64_t wall = (Flags(column, row) & kShowsWall) != 0 && !(framed && onFrame);
       wallRows[static_cast<std::size_t>(column - 1)] |= wall << (row - 1);
     }
   }
@@ -135,7 +170,7 @@ void SightGrid::FindWallFreePositions() {
       near |= wallRows[static_cast<std::size_t>(column - 1)];
     }
     for (int spread = 1; spread < 8; spread *= 2) near |= near << spread | near >> spread;
-    for (int y = 1; y <= kRows; ++y) wallFree_[Position(x, y)] = (near >> (y - 1) & 1) == 0;
+    for (int y = 1; y <= kRows; ++y) unshadowed_[Position(x, y)] = (near >> (y - 1) & 1) == 0;
   }
 }
 
@@ -210,7 +245,7 @@ SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirty
     for (int row = 1; row <= kRows; ++row)
       SetFlags(column, row, CodeFlags(CellOf(codes, column, row)));
   }
-  FindWallFreePositions();
+  FindUnshadowedPositions();
 }
 
 ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
@@ -220,7 +255,7 @@ ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
 
 const ScanSet& SightGrid::SeenFrom(int x, int y, const ScanFlags& flags) const {
   static constexpr ScanSet kEveryCell = FirstCells(kScanCells);
-  if (wallFree_[Position(x, y)]) return kEveryCell;
+  if (unshadowed_[Position(x, y)]) return kEveryCell;
   uint16_t place = seenPlace_[Position(x, y)];
   if (place == 0) place = KeepSeenCells(Position(x, y), WorkOutSeenCells(flags));
   return KeptSeenCells(place);
@@ -262,7 +297,7 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
 
 bool SightGrid::SameCellsAs(const SightGrid& rebuilt) const {
   if (byRow_ != rebuilt.byRow_ || byColumn_ != rebuilt.byColumn_) return false;
-  if (wallFree_ != rebuilt.wallFree_) return false;
+  if (unshadowed_ != rebuilt.unshadowed_) return false;
   for (std::size_t cell = 0; cell < kCells; ++cell) {
     bool ant = (byRow_[cell] & (kShowsSpecies1 | kShowsSpecies2)) != 0;
     if (ant && seenAnts_[cell] != rebuilt.seenAnts_[cell]) return false;

@@ -104,9 +104,9 @@ class SightGrid {
   // After a wall comes or goes: every position's seen cells are worked out anew.
   void WallsChanged();
 
-  // The cells of the ring scan around (x, y) that no wall hides, cells off the grid included:
-  // every cell where no wall lies within sight, else worked out on first use and kept, since
-  // only walls decide it.
+  // The cells of the ring scan around (x, y) that no wall hides, cells off the grid included, as
+  // far as they can show anything: every cell where no wall lies within sight but those of a
+  // walled frame, else worked out on first use and kept, since only walls decide it.
   const ScanSet& SeenFrom(int x, int y) const;
   // What the ring scan around (x, y) shows to an ant of `species`; its ready kin only when
   // `matesWanted`.
@@ -132,8 +132,8 @@ class SightGrid {
   }
 
   // Whether a rebuilt view (from the same cells and ants) says the same as this one. The first
-  // compares the flags, what others see of every ant and which positions have no wall in sight; the
-  // second every position's seen cells that either has worked out.
+  // compares the flags, what others see of every ant and which positions no wall hides anything
+  // from; the second every position's seen cells that either has worked out.
   bool SameCellsAs(const SightGrid& rebuilt) const;
   bool SameSeenCellsAs(const SightGrid& rebuilt) const;
 
@@ -167,14 +167,16 @@ class SightGrid {
     return (*seenPages_[(place - 1u) / kSetsPerPage])[(place - 1u) % kSetsPerPage];
   }
 
-  void FindWallFreePositions();
+  // Whether every cell of the grid's outer rows and columns is a wall.
+  bool FrameIsWalled() const;
+  void FindUnshadowedPositions();
 
   // Whether this processor sorts a scan's flags thirty-two at a time.
   bool sortsThirtyTwoAtATime_;
   FlagCells byRow_{};
   FlagCells byColumn_{};
-  // By Position: no wall lies in the window around it.
-  std::array<bool, kPositions> wallFree_{};
+  // By Position: no wall in the window around it hides a cell that could show anything.
+  std::array<bool, kPositions> unshadowed_{};
   std::array<SeenAnt, kCells> seenAnts_{};
   // The seen cells worked out so far, a page of sets at a time in the order they were worked
   // out, so that a run touches only as much memory as the positions its ants stood on. By

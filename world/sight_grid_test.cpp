@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "world/grid.h"
@@ -106,6 +107,48 @@ TEST(SightGrid, OnlyAWallWithinSixRingsHidesAnything) {
         EXPECT_EQ(hides, near) << "wall " << wallX << ":" << wallY << ", seer " << x << ":" << y;
       }
     }
+  }
+}
+
+MapCells FoodInAWalledFrame() {
+  MapCells cells = EmptyCells();
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      bool frame = x == 1 || x == kColumns || y == 1 || y == kRows;
+      CellOf(cells, x, y) = frame ? kWall : kFood;
+    }
+  }
+  return cells;
+}
+
+// The walls of a walled frame hide only frame walls and cells off the grid: every seer sees all
+// the food in its window, and without the shadow pass. A gap in the frame lets its walls hide what
+// lies in it again, beside a seer next to the frame as at a corner.
+TEST(SightGrid, AWalledFrameHidesNothingThatShows) {
+  constexpr ScanSet kEveryCell = FirstCells(kScanCells);
+  Grid<Token> grid(FoodInAWalledFrame());
+  for (int x = 2; x < kColumns; ++x) {
+    for (int y = 2; y < kRows; ++y) {
+      ASSERT_EQ(grid.Sight().SeenFrom(x, y).words, kEveryCell.words) << x << ":" << y;
+      ScanContents contents = grid.Sight().ContentsSeenFrom(x, y, 1, false);
+      for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+        int column = x + kFullRingScan[cell].dx;
+        int row = y + kFullRingScan[cell].dy;
+        bool food = column > 1 && column < kColumns && row > 1 && row < kRows;
+        ASSERT_EQ(Contains(contents.edible, cell), food) << x << ":" << y << " cell " << cell;
+      }
+    }
+  }
+  // In a gap in the frame, food is hidden by the frame wall before it from a seer near the frame.
+  for (auto [seerX, seerY, gapX, gapY] :
+       {std::array<uint8_t, 4>{2, 10, 1, 14}, std::array<uint8_t, 4>{78, 40, 79, 44},
+        std::array<uint8_t, 4>{10, 2, 14, 1}, std::array<uint8_t, 4>{3, 3, 1, 7}}) {
+    Grid<Token> gapped(FoodInAWalledFrame());
+    gapped.MoveCell(gapX, gapY, gapX, gapY, kFood, 0);
+    ScanContents contents = gapped.Sight().ContentsSeenFrom(seerX, seerY, 1, false);
+    EXPECT_FALSE(Contains(contents.edible, ScanPlace(gapX - seerX, gapY - seerY)))
+        << "gap " << gapX << ":" << gapY;
+    EXPECT_TRUE(Contains(contents.edible, ScanPlace(0, 1))) << "gap " << gapX << ":" << gapY;
   }
 }
 

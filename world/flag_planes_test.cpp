@@ -10,13 +10,13 @@
 namespace world {
 namespace {
 
-// Each sort asked for every flag bit, so that every shift it makes is taken.
-constexpr std::array<uint8_t, 8> kEveryFlag = {1, 2, 4, 8, 16, 32, 64, 128};
-using SortEveryFlag = FlagPlanes<8> (*)(const ScanFlags&, const ScanSet&);
-constexpr SortEveryFlag kOneAtATime = &PlanesOneAtATime<1, 2, 4, 8, 16, 32, 64, 128>;
+// Each sort asked for every flag bit, so that every shift it makes is taken, and for no flag.
+constexpr std::array<uint8_t, 9> kEveryFlag = {1, 2, 4, 8, 0, 16, 32, 64, 128};
+using SortEveryFlag = FlagPlanes<9> (*)(const ScanFlags&, const ScanSet&);
+constexpr SortEveryFlag kOneAtATime = &PlanesOneAtATime<1, 2, 4, 8, 0, 16, 32, 64, 128>;
 #if defined(__x86_64__)
-constexpr SortEveryFlag kSixteenAtATime = &PlanesSixteenAtATime<1, 2, 4, 8, 16, 32, 64, 128>;
-constexpr SortEveryFlag kThirtyTwoAtATime = &PlanesThirtyTwoAtATime<1, 2, 4, 8, 16, 32, 64, 128>;
+constexpr SortEveryFlag kSixteenAtATime = &PlanesSixteenAtATime<1, 2, 4, 8, 0, 16, 32, 64, 128>;
+constexpr SortEveryFlag kThirtyTwoAtATime = &PlanesThirtyTwoAtATime<1, 2, 4, 8, 0, 16, 32, 64, 128>;
 #endif
 
 // Scans to sort: nothing, everything (the bytes past the scan too, which no plane may take), one
@@ -50,7 +50,7 @@ std::vector<ScanSet> SetsToKeep() {
 TEST(FlagPlanes, ACellAtATimeEachPlaneHoldsTheCellsShowingItsFlag) {
   for (const ScanSet& within : SetsToKeep()) {
     for (const ScanFlags& flags : ScansToSort()) {
-      FlagPlanes<8> planes = kOneAtATime(flags, within);
+      FlagPlanes<9> planes = kOneAtATime(flags, within);
       for (std::size_t plane = 0; plane < planes.size(); ++plane) {
         ScanSet expected;
         for (std::size_t cell = 0; cell < kScanCells; ++cell) {
@@ -88,8 +88,8 @@ TEST_P(WideFlagPlanes, SortLikeACellAtATime) {
   for (const ScanSet& within : SetsToKeep()) {
     for (std::size_t scan = 0; scan < scans.size(); ++scan) {
       const ScanFlags& flags = scans[scan];
-      FlagPlanes<8> wide = GetParam().sort(flags, within);
-      FlagPlanes<8> portable = kOneAtATime(flags, within);
+      FlagPlanes<9> wide = GetParam().sort(flags, within);
+      FlagPlanes<9> portable = kOneAtATime(flags, within);
       for (std::size_t plane = 0; plane < wide.size(); ++plane) {
         EXPECT_EQ(wide[plane].words, portable[plane].words)
             << "scan " << scan << ", plane " << plane;

@@ -215,25 +215,24 @@ bool SortsThirtyTwoAtATime() {
 
 constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
 
-// What a seer of `species` makes of the planes of edible cells, corpses and the ants of species 1
-// and 2, followed, when they were sorted for, by the plane of ready mates.
-template <std::size_t kCount>
-ScanContents ContentsOf(const FlagPlanes<kCount>& planes, uint8_t species) {
-  ScanContents contents;
-  contents.edible = planes[0];
-  contents.corpses = planes[1];
-  // The seer's species follows no pattern from one ant to the next: its kin's plane is chosen by
-  // index, not by branch.
-  std::size_t own = species == 1 ? 2 : 3;
-  contents.kin = planes[own];
-  contents.fearsome = planes[5 - own] | contents.corpses;
+// What a seer of `species` sees, sorted in the order of ScanContents: the planes of its kin and
+// its enemies are those of its own species and the other, and the plane of ready mates is that of
+// no flag unless `kReadyMate` asks for it. The species chooses the sort, so that the sort writes
+// the contents where they are kept, rather than planes copied into place by species after it.
+template <uint8_t kReadyMate>
+std::array<ScanSet, 5> ShownTo(uint8_t species, const ScanFlags& flags, const ScanSet& seen,
+                               bool thirtyTwoAtATime) {
+  std::array<ScanSet, 5> shown =
+      species == 2 ? Planes<kShowsEdible, kShowsCorpse, kShowsSpecies2, kShowsSpecies1, kReadyMate>(
+                         flags, seen, thirtyTwoAtATime)
+                   : Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2, kReadyMate>(
+                         flags, seen, thirtyTwoAtATime);
   if (species != 1 && species != 2) [[unlikely]] {
     // An ant of neither species would have no kin and every ant for an enemy.
-    contents.fearsome |= contents.kin;
-    contents.kin = ScanSet{};
+    shown[ScanContents::kEnemies] |= shown[ScanContents::kKin];
+    shown[ScanContents::kKin] = ScanSet{};
   }
-  if constexpr (kCount == 5) contents.readyKin = contents.kin & planes[4];
-  return contents;
+  return shown;
 }
 
 }  // namespace
@@ -278,21 +277,14 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
   ScanFlags flags;
   CopyFlagsInScanOrder(x, y, flags);
   const ScanSet& seen = SeenFrom(x, y, flags);
-  // Most seers want no mate: their scans are not sorted for ready mates at all.
-  ScanContents contents =
-      matesWanted
-          ? ContentsOf(
-                Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2, kShowsReadyMate>(
-                    flags, seen, sortsThirtyTwoAtATime_),
-                species)
-          : ContentsOf(Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(
-                           flags, seen, sortsThirtyTwoAtATime_),
-                       species);
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
-  contents.blockedNeighbours.words[0] =
-      NonZeroBytes(LoadWord(flags.data()) & kBlocking * kEveryByte);
-  return contents;
+  auto blocked =
+      static_cast<uint8_t>(NonZeroBytes(LoadWord(flags.data()) & kBlocking * kEveryByte));
+  // Most seers want no mate: their scans are not sorted for ready mates at all.
+  return {matesWanted ? ShownTo<kShowsReadyMate>(species, flags, seen, sortsThirtyTwoAtATime_)
+                      : ShownTo<0>(species, flags, seen, sortsThirtyTwoAtATime_),
+          blocked};
 }
 
 bool SightGrid::SameCellsAs(const SightGrid& rebuilt) const {

@@ -63,14 +63,26 @@ struct SeenAnt {
 };
 
 // The cells of one position's ring scan by what they show to an ant of a given species, each set
-// holding only the cells that no wall hides: bit i of a set is cell i of the full ring scan.
+// holding only the cells that no wall hides: bit i of a set is cell i of the full ring scan. The
+// sets are kept as the sort of the scan leaves them, in place, and read through the functions.
 struct ScanContents {
-  ScanSet edible;
-  ScanSet fearsome;  // enemies and corpses
-  ScanSet corpses;   // the corpses among them
-  ScanSet kin;
-  ScanSet readyKin;           // ready mates among the kin, when asked for
-  ScanSet blockedNeighbours;  // walls and ants among the eight neighbours
+  static constexpr std::size_t kEdible = 0;
+  static constexpr std::size_t kCorpses = 1;
+  static constexpr std::size_t kKin = 2;
+  static constexpr std::size_t kEnemies = 3;
+  static constexpr std::size_t kReadyMates = 4;  // of either species, when asked for
+  std::array<ScanSet, 5> shown;
+  // The walls and ants among the eight neighbours, the first eight cells of the scan: bit i for
+  // cell i.
+  uint8_t blockedNeighbours;
+
+  const ScanSet& edible() const { return shown[kEdible]; }
+  const ScanSet& corpses() const { return shown[kCorpses]; }
+  const ScanSet& kin() const { return shown[kKin]; }
+  // Enemies and corpses.
+  ScanSet fearsome() const { return shown[kEnemies] | shown[kCorpses]; }
+  // Ready mates among the kin, when asked for.
+  ScanSet readyKin() const { return shown[kKin] & shown[kReadyMates]; }
 };
 
 class SightGrid {

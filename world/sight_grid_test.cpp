@@ -41,12 +41,17 @@ TEST(SightGrid, AMovingAntTakesItsLooksAlongAndLeavesNothingBehind) {
   EXPECT_EQ(sight.Flags(12, 11), kRedAnt.flags | kBlocksEntry);
   EXPECT_EQ(sight.SeenAntAt(12, 11), kRedAnt);
   ScanContents blue = sight.ContentsSeenFrom(10, 10, 2, true);
-  EXPECT_TRUE(Contains(blue.fearsome, ScanPlace(2, 1)));
-  EXPECT_FALSE(Contains(blue.kin, ScanPlace(2, 1)));
+  EXPECT_TRUE(Contains(blue.fearsome(), ScanPlace(2, 1)));
+  EXPECT_FALSE(Contains(blue.kin(), ScanPlace(2, 1)));
   ScanContents red = sight.ContentsSeenFrom(10, 10, 1, true);
-  EXPECT_TRUE(Contains(red.kin, ScanPlace(2, 1)));
-  EXPECT_TRUE(Contains(red.readyKin, ScanPlace(2, 1)));
-  EXPECT_FALSE(Contains(red.fearsome, ScanPlace(2, 1)));
+  EXPECT_TRUE(Contains(red.kin(), ScanPlace(2, 1)));
+  EXPECT_TRUE(Contains(red.readyKin(), ScanPlace(2, 1)));
+  EXPECT_FALSE(Contains(red.fearsome(), ScanPlace(2, 1)));
+  // Without mates asked for there are no ready kin; a seer of neither species has no kin at all.
+  EXPECT_FALSE(Contains(sight.ContentsSeenFrom(10, 10, 1, false).readyKin(), ScanPlace(2, 1)));
+  ScanContents stranger = sight.ContentsSeenFrom(10, 10, 3, true);
+  EXPECT_TRUE(Contains(stranger.fearsome(), ScanPlace(2, 1)));
+  EXPECT_FALSE(Contains(stranger.kin(), ScanPlace(2, 1)));
   EXPECT_TRUE(sight.SameCellsAs(*grid.RebuiltSight()));
 }
 
@@ -135,7 +140,7 @@ TEST(SightGrid, AWalledFrameHidesNothingThatShows) {
         int column = x + kFullRingScan[cell].dx;
         int row = y + kFullRingScan[cell].dy;
         bool food = column > 1 && column < kColumns && row > 1 && row < kRows;
-        ASSERT_EQ(Contains(contents.edible, cell), food) << x << ":" << y << " cell " << cell;
+        ASSERT_EQ(Contains(contents.edible(), cell), food) << x << ":" << y << " cell " << cell;
       }
     }
   }
@@ -146,9 +151,9 @@ TEST(SightGrid, AWalledFrameHidesNothingThatShows) {
     Grid<Token> gapped(FoodInAWalledFrame());
     gapped.MoveCell(gapX, gapY, gapX, gapY, kFood, 0);
     ScanContents contents = gapped.Sight().ContentsSeenFrom(seerX, seerY, 1, false);
-    EXPECT_FALSE(Contains(contents.edible, ScanPlace(gapX - seerX, gapY - seerY)))
+    EXPECT_FALSE(Contains(contents.edible(), ScanPlace(gapX - seerX, gapY - seerY)))
         << "gap " << gapX << ":" << gapY;
-    EXPECT_TRUE(Contains(contents.edible, ScanPlace(0, 1))) << "gap " << gapX << ":" << gapY;
+    EXPECT_TRUE(Contains(contents.edible(), ScanPlace(0, 1))) << "gap " << gapX << ":" << gapY;
   }
 }
 
@@ -161,7 +166,7 @@ TEST(SightGrid, CellsOffTheGridShowNothing) {
     ScanContents contents = grid.Sight().ContentsSeenFrom(x, y, 1, true);
     for (std::size_t cell = 0; cell < kScanCells; ++cell) {
       bool onGrid = OnGrid(x + kFullRingScan[cell].dx, y + kFullRingScan[cell].dy);
-      EXPECT_EQ(Contains(contents.edible, cell), onGrid) << x << ":" << y << " cell " << cell;
+      EXPECT_EQ(Contains(contents.edible(), cell), onGrid) << x << ":" << y << " cell " << cell;
     }
   }
 }
@@ -176,7 +181,7 @@ TEST(SightGrid, TheEightNeighboursAreBlockedByWallsAndAntsOnly) {
   ScanSet expected;
   Add(expected, ScanPlace(-1, -1));
   Add(expected, ScanPlace(1, 1));
-  EXPECT_EQ(contents.blockedNeighbours.words, expected.words);
+  EXPECT_EQ(contents.blockedNeighbours, expected.words[0]);
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ namespace {
 // other processors (TARVOLIN_PORTABLE_SORT).
 #if defined(__x86_64__) && !defined(TARVOLIN_PORTABLE_SORT)
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet& within,
+FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet* within,
                                      bool thirtyTwoAtATime) {
   return thirtyTwoAtATime ? PlanesThirtyTwoAtATime<kFlags...>(flags, within)
                           : PlanesSixteenAtATime<kFlags...>(flags, within);
@@ -203,7 +203,7 @@ bool SortsThirtyTwoAtATime() {
 }
 #else
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet& within,
+FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet* within,
                                      [[maybe_unused]] bool thirtyTwoAtATime) {
   return PlanesOneAtATime<kFlags...>(flags, within);
 }
@@ -220,7 +220,7 @@ constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
 // no flag unless `kReadyMate` asks for it. The species chooses the sort, so that the sort writes
 // the contents where they are kept, rather than planes copied into place by species after it.
 template <uint8_t kReadyMate>
-std::array<ScanSet, 5> ShownTo(uint8_t species, const ScanFlags& flags, const ScanSet& seen,
+std::array<ScanSet, 5> ShownTo(uint8_t species, const ScanFlags& flags, const ScanSet* seen,
                                bool thirtyTwoAtATime) {
   std::array<ScanSet, 5> shown =
       species == 2 ? Planes<kShowsEdible, kShowsCorpse, kShowsSpecies2, kShowsSpecies1, kReadyMate>(
@@ -248,16 +248,15 @@ SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirty
 }
 
 ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
-  ScanSet walls = Planes<kShowsWall>(flags, FirstCells(kScanCells), sortsThirtyTwoAtATime_)[0];
+  ScanSet walls = Planes<kShowsWall>(flags, nullptr, sortsThirtyTwoAtATime_)[0];
   return Without(FirstCells(kScanCells), CastShadows(walls));
 }
 
-const ScanSet& SightGrid::SeenFrom(int x, int y, const ScanFlags& flags) const {
-  static constexpr ScanSet kEveryCell = FirstCells(kScanCells);
-  if (unshadowed_[Position(x, y)]) return kEveryCell;
+const ScanSet* SightGrid::KeptSeenFrom(int x, int y, const ScanFlags& flags) const {
+  if (unshadowed_[Position(x, y)]) return nullptr;
   uint16_t place = seenPlace_[Position(x, y)];
   if (place == 0) place = KeepSeenCells(Position(x, y), WorkOutSeenCells(flags));
-  return KeptSeenCells(place);
+  return &KeptSeenCells(place);
 }
 
 uint16_t SightGrid::KeepSeenCells(std::size_t position, const ScanSet& seen) const {
@@ -268,15 +267,17 @@ uint16_t SightGrid::KeepSeenCells(std::size_t position, const ScanSet& seen) con
 }
 
 const ScanSet& SightGrid::SeenFrom(int x, int y) const {
+  static constexpr ScanSet kEveryCell = FirstCells(kScanCells);
   ScanFlags flags;
   CopyFlagsInScanOrder(x, y, flags);
-  return SeenFrom(x, y, flags);
+  const ScanSet* kept = KeptSeenFrom(x, y, flags);
+  return kept != nullptr ? *kept : kEveryCell;
 }
 
 ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool matesWanted) const {
   ScanFlags flags;
   CopyFlagsInScanOrder(x, y, flags);
-  const ScanSet& seen = SeenFrom(x, y, flags);
+  const ScanSet* seen = KeptSeenFrom(x, y, flags);
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
   auto blocked =

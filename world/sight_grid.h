@@ -172,7 +172,9 @@ class SightGrid {
   void CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const;
   // The seen cells of a position, given what its ring scan shows.
   ScanSet WorkOutSeenCells(const ScanFlags& flags) const;
-  const ScanSet& SeenFrom(int x, int y, const ScanFlags& flags) const;
+  // The seen cells kept for a position, given what its ring scan shows, or nullptr where no wall
+  // hides anything that could show.
+  const ScanSet* KeptSeenFrom(int x, int y, const ScanFlags& flags) const;
   // Keeps a position's seen cells and gives the place they are kept at, plus 1.
   uint16_t KeepSeenCells(std::size_t position, const ScanSet& seen) const;
   const ScanSet& KeptSeenCells(uint16_t place) const {

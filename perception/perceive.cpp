@@ -228,8 +228,9 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   Fearsome facing{&pass.sight.SeenAntAt(pass.centre), pass.fear};
   constexpr uint64_t kNearCells = world::Rings(1, 2).words[0];
   static_assert(world::Rings(1, 2).words[1] == 0);
-  uint64_t bits = contents.fearsome.words[0];
-  uint64_t corpses = contents.corpses.words[0];
+  const ScanSet fearsome = contents.fearsome();
+  uint64_t bits = fearsome.words[0];
+  uint64_t corpses = contents.corpses().words[0];
   // While fear is below 30, the sightings of the two first rings go one at a time, up to the one
   // that brings it there; those after it and the rest of the word go with the others.
   std::size_t fearful = 0;
@@ -250,8 +251,8 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   facing.Face(0, bits, corpses);
   // Unrolled, so that no branch waits on which word comes next.
 #pragma GCC unroll 3
-  for (std::size_t word = 1; word < contents.fearsome.words.size(); ++word) {
-    facing.Face(64 * word, contents.fearsome.words[word], contents.corpses.words[word]);
+  for (std::size_t word = 1; word < fearsome.words.size(); ++word) {
+    facing.Face(64 * word, fearsome.words[word], contents.corpses().words[word]);
   }
   pass.best = std::max(pass.best, facing.bestEnemy);
   pass.fear = static_cast<uint8_t>(facing.fear);
@@ -286,12 +287,13 @@ uint64_t AwayFromAll(const ScanSet& kin, uint64_t wanted) {
 // apart as sets of cells.
 void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::size_t fearful,
              Evaluation& pass) {
-  const ScanSet& kin = contents.kin;
+  const ScanSet& kin = contents.kin();
+  const ScanSet readyKin = contents.readyKin();
   // Ready kin are mates but for the few too weak to count from as far as they stand, which are
   // the ones kept apart.
   ScanSet tooWeak;
   if (MayMate(seer)) {
-    ForEachCell(contents.readyKin, [&](std::size_t cell) {
+    ForEachCell(readyKin, [&](std::size_t cell) {
       const world::SeenAnt& mate = pass.Looks(kPlaces[cell]);
       if (ants::EnergyOf(mate) <= kPlaces[cell].ring) [[unlikely]] {
         Add(tooWeak, cell);
@@ -307,7 +309,7 @@ void FaceKin(const ants::Ant& seer, const world::ScanContents& contents, std::si
   // Kin mark only the directions that blocked neighbours and enemies left unmarked.
   uint64_t unmarked = Unmarked(pass.marks);
   if (unmarked == 0) return;
-  ScanSet others = Without(kin, contents.readyKin) | tooWeak;
+  ScanSet others = Without(kin, readyKin) | tooWeak;
   uint64_t kinDirections = 0;
   if (seer.female() == 1) {
     kinDirections = AwayFromAll(others, unmarked);
@@ -335,8 +337,8 @@ constexpr auto kBlockedDirections = [] {
   return directions;
 }();
 
-void MarkBlockedNeighbours(const ScanSet& blocked, MarksWritten& marks) {
-  uint64_t directions = kBlockedDirections[blocked.words[0] & 0xff];
+void MarkBlockedNeighbours(uint8_t blocked, MarksWritten& marks) {
+  uint64_t directions = kBlockedDirections[blocked];
   marks.bits |= directions << (16 * ants::MarkBlocked);
 }
 
@@ -355,7 +357,7 @@ Perception Perceive(const ants::Grid& grid, const ants::Ant& ant) {
                   AgePenalty(ant.age()),
                   FadedFear(ant.fear),
                   {}};  // no mark written yet
-  ConsiderEdible(ant, contents.edible, pass);
+  ConsiderEdible(ant, contents.edible(), pass);
   std::size_t fearful = FaceFearsome(contents, pass);
   MarkBlockedNeighbours(contents.blockedNeighbours, pass.marks);
   FaceKin(ant, contents, fearful, pass);

@@ -1,5 +1,7 @@
 // A scan's flags sorted into planes: for each flag asked for, the set of the cells showing it,
-// as far as they lie within a set of cells the caller asks for.
+// as far as they lie within a set of cells the caller asks for, or every cell for none (nullptr),
+// which spares the sort the cutting down. A flag of 0 asks for no cell at
+// all: its plane stays empty, for a caller that wants one in its place.
 // What the cells show follows no pattern that a processor could predict, so the wide sorts take
 // no cell alone: a flag's bit is shifted to the top of its byte and the tops of sixteen or
 // thirty-two bytes are taken at once. Every x86-64 processor sorts sixteen at a time, those with
@@ -34,18 +36,19 @@ constexpr int BitOf(uint8_t flag) {
   return std::countr_zero(flag);
 }
 
-// Each plane cut down to the cells `within`: a word in a register taken from each as it is made,
-// rather than the planes made whole and cut down apart.
+// Each plane cut down to the cells `within`, unless that is every cell: a word in a register taken
+// from each as it is made, rather than the planes made whole and cut down apart.
 template <std::size_t kCount>
-inline void KeepWithin(FlagPlanes<kCount>& planes, const ScanSet& within) {
-  const std::array<uint64_t, 4> words = within.words;
+inline void KeepWithin(FlagPlanes<kCount>& planes, const ScanSet* within) {
+  if (within == nullptr) return;
+  const std::array<uint64_t, 4> words = within->words;
   for (ScanSet& plane : planes) {
     for (std::size_t i = 0; i < words.size(); ++i) plane.words[i] &= words[i];
   }
 }
 
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> PlanesOneAtATime(const ScanFlags& flags, const ScanSet& within) {
+FlagPlanes<sizeof...(kFlags)> PlanesOneAtATime(const ScanFlags& flags, const ScanSet* within) {
   FlagPlanes<sizeof...(kFlags)> planes;
   for (std::size_t cell = 0; cell < kScanCells; ++cell) {
     std::size_t plane = 0;
@@ -57,17 +60,34 @@ FlagPlanes<sizeof...(kFlags)> PlanesOneAtATime(const ScanFlags& flags, const Sca
 }
 
 #if defined(__x86_64__)
+// Which of sixteen (thirty-two) cells show the flag, bit i for cell i.
+template <uint8_t kFlag>
+uint16_t TopsOfSixteen(__m128i cells) {
+  if constexpr (kFlag == 0) {
+    return 0;
+  } else {
+    return static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(cells, 7 - BitOf(kFlag))));
+  }
+}
+
+template <uint8_t kFlag>
+__attribute__((target("avx2"))) uint32_t TopsOfThirtyTwo(__m256i cells) {
+  if constexpr (kFlag == 0) {
+    return 0;
+  } else {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(cells, 7 - BitOf(kFlag))));
+  }
+}
+
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(const ScanFlags& flags, const ScanSet& within) {
+FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(const ScanFlags& flags, const ScanSet* within) {
   static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
   FlagPlanes<sizeof...(kFlags)> planes;
 #pragma GCC unroll 14
   for (std::size_t first = 0; first < kScanCells; first += 16) {
     __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
     std::size_t plane = 0;
-    ((planes[plane++].words[first / 64] |=
-      uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(cells, 7 - BitOf(kFlags))))}
-      << (first % 64)),
+    ((planes[plane++].words[first / 64] |= uint64_t{TopsOfSixteen<kFlags>(cells)} << (first % 64)),
      ...);
   }
   KeepWithin(planes, within);
@@ -76,15 +96,14 @@ FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(const ScanFlags& flags, const
 
 template <uint8_t... kFlags>
 __attribute__((target("avx2"))) FlagPlanes<sizeof...(kFlags)> PlanesThirtyTwoAtATime(
-    const ScanFlags& flags, const ScanSet& within) {
+    const ScanFlags& flags, const ScanSet* within) {
   static_assert(kScanCells % 32 == 0);
   FlagPlanes<sizeof...(kFlags)> planes;
 #pragma GCC unroll 7
   for (std::size_t first = 0; first < kScanCells; first += 32) {
     __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&flags[first]));
     std::size_t plane = 0;
-    ((planes[plane++].words[first / 64] |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(
-                                               _mm256_slli_epi16(cells, 7 - BitOf(kFlags))))}
+    ((planes[plane++].words[first / 64] |= uint64_t{TopsOfThirtyTwo<kFlags>(cells)}
                                            << (first % 64)),
      ...);
   }

@@ -10,13 +10,13 @@
 namespace world {
 namespace {
 
-// Each sort asked for every flag bit, so that every shift it makes is taken.
-constexpr std::array<uint8_t, 8> kEveryFlag = {1, 2, 4, 8, 16, 32, 64, 128};
-using SortEveryFlag = FlagPlanes<8> (*)(const ScanFlags&, const ScanSet&);
-constexpr SortEveryFlag kOneAtATime = &PlanesOneAtATime<1, 2, 4, 8, 16, 32, 64, 128>;
+// Each sort asked for every flag bit, so that every shift it makes is taken, and for no flag.
+constexpr std::array<uint8_t, 9> kEveryFlag = {1, 2, 4, 8, 0, 16, 32, 64, 128};
+using SortEveryFlag = FlagPlanes<9> (*)(const ScanFlags&, const ScanSet*);
+constexpr SortEveryFlag kOneAtATime = &PlanesOneAtATime<1, 2, 4, 8, 0, 16, 32, 64, 128>;
 #if defined(__x86_64__)
-constexpr SortEveryFlag kSixteenAtATime = &PlanesSixteenAtATime<1, 2, 4, 8, 16, 32, 64, 128>;
-constexpr SortEveryFlag kThirtyTwoAtATime = &PlanesThirtyTwoAtATime<1, 2, 4, 8, 16, 32, 64, 128>;
+constexpr SortEveryFlag kSixteenAtATime = &PlanesSixteenAtATime<1, 2, 4, 8, 0, 16, 32, 64, 128>;
+constexpr SortEveryFlag kThirtyTwoAtATime = &PlanesThirtyTwoAtATime<1, 2, 4, 8, 0, 16, 32, 64, 128>;
 #endif
 
 // Scans to sort: nothing, everything (the bytes past the scan too, which no plane may take), one
@@ -39,23 +39,27 @@ std::vector<ScanFlags> ScansToSort() {
   return scans;
 }
 
-// The cells a sort is asked to keep: all of them, none, and a random half.
-std::vector<ScanSet> SetsToKeep() {
-  std::vector<ScanSet> sets = {FirstCells(kScanCells), ScanSet{}, ScanSet{}};
-  std::mt19937_64 random(26);
-  for (uint64_t& word : sets[2].words) word = random();
-  return sets;
+// The cells a sort is asked to keep: all of them, asked for as none (nullptr) and as a set, none,
+// and a random half.
+std::vector<const ScanSet*> SetsToKeep() {
+  static const std::vector<ScanSet> sets = [] {
+    std::vector<ScanSet> made = {FirstCells(kScanCells), ScanSet{}, ScanSet{}};
+    std::mt19937_64 random(26);
+    for (uint64_t& word : made[2].words) word = random();
+    return made;
+  }();
+  return {nullptr, &sets[0], &sets[1], &sets[2]};
 }
 
 TEST(FlagPlanes, ACellAtATimeEachPlaneHoldsTheCellsShowingItsFlag) {
-  for (const ScanSet& within : SetsToKeep()) {
+  for (const ScanSet* within : SetsToKeep()) {
     for (const ScanFlags& flags : ScansToSort()) {
-      FlagPlanes<8> planes = kOneAtATime(flags, within);
+      FlagPlanes<9> planes = kOneAtATime(flags, within);
       for (std::size_t plane = 0; plane < planes.size(); ++plane) {
         ScanSet expected;
         for (std::size_t cell = 0; cell < kScanCells; ++cell) {
           bool shows = (flags[cell] & kEveryFlag[plane]) != 0;
-          if (shows && Contains(within, cell)) Add(expected, cell);
+          if (shows && (within == nullptr || Contains(*within, cell))) Add(expected, cell);
         }
         EXPECT_EQ(planes[plane].words, expected.words) << "plane " << plane;
       }
@@ -64,7 +68,7 @@ TEST(FlagPlanes, ACellAtATimeEachPlaneHoldsTheCellsShowingItsFlag) {
   // The planes come in the order the flags are asked for.
   ScanFlags walls{};
   walls[3] = 1 << 0;
-  auto [second, first] = PlanesOneAtATime<1 << 5, 1 << 0>(walls, FirstCells(kScanCells));
+  auto [second, first] = PlanesOneAtATime<1 << 5, 1 << 0>(walls, nullptr);
   EXPECT_TRUE(Contains(first, 3));
   EXPECT_EQ(FirstCell(second), kScanCells);
 }
@@ -85,11 +89,11 @@ class WideFlagPlanes : public testing::TestWithParam<Width> {};
 TEST_P(WideFlagPlanes, SortLikeACellAtATime) {
   if (!GetParam().available) GTEST_SKIP() << "this processor cannot sort " << GetParam().name;
   std::vector<ScanFlags> scans = ScansToSort();
-  for (const ScanSet& within : SetsToKeep()) {
+  for (const ScanSet* within : SetsToKeep()) {
     for (std::size_t scan = 0; scan < scans.size(); ++scan) {
       const ScanFlags& flags = scans[scan];
-      FlagPlanes<8> wide = GetParam().sort(flags, within);
-      FlagPlanes<8> portable = kOneAtATime(flags, within);
+      FlagPlanes<9> wide = GetParam().sort(flags, within);
+      FlagPlanes<9> portable = kOneAtATime(flags, within);
       for (std::size_t plane = 0; plane < wide.size(); ++plane) {
         EXPECT_EQ(wide[plane].words, portable[plane].words)
             << "scan " << scan << ", plane " << plane;

@@ -86,6 +86,26 @@ constexpr bool ShadowsLieBeyondTheirWalls() {
 }
 static_assert(ShadowsLieBeyondTheirWalls());
 
+// A shadow lies on its wall's side of the seer, along both axes: no nearer to the seer's row than
+// the wall's row, nor to its column than the wall's column. So a wall on an outer row or column
+// of the grid hides only cells of that row or column and cells off the grid.
+constexpr bool ShadowsLieOnTheirWallsSide() {
+  auto onSide = [](int wall, int cell) {
+    return wall == 0 || (wall > 0 ? cell >= wall : cell <= wall);
+  };
+  for (std::size_t wall = 0; wall < kScanCells; ++wall) {
+    for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+      if (!Contains(kShadows[wall], cell)) continue;
+      if (!onSide(kFullRingScan[wall].dx, kFullRingScan[cell].dx) ||
+          !onSide(kFullRingScan[wall].dy, kFullRingScan[cell].dy)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(ShadowsLieOnTheirWallsSide());
+
 // The shadow pass, a ring at a time outward. A shadow only hides rings beyond its wall, so which
 // walls of a ring are hidden is settled by the rings before it, and the seen walls of a ring cast
 // their shadows together, a hidden wall not even looked at. A wall of the outermost ring has
@@ -113,18 +133,33 @@ void SightGrid::WallsChanged() {
   seenPlace_.fill(0);
   seenPages_.clear();
   seenCount_ = 0;
-  FindWallFreePositions();
+  FindUnshadowedPositions();
+}
+
+bool SightGrid::FrameIsWalled() const {
+  for (int column = 1; column <= kColumns; ++column) {
+    if ((Flags(column, 1) & Flags(column, kRows) & kShowsWall) == 0) return false;
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    if ((Flags(1, row) & Flags(kColumns, row) & kShowsWall) == 0) return false;
+  }
+  return true;
 }
 
 // Each column's walls as a mask of rows, bit row - 1 for a row. A window holds a wall when one of
 // its fifteen columns does within seven rows: the masks of its columns are joined, and each wall
-// is spread seven rows up and down by three doublings.
-void SightGrid::FindWallFreePositions() {
+// is spread seven rows up and down by three doublings. The walls of a walled frame are left out:
+// they hide only cells of the frame, walls that show nothing else, and cells off the grid, which
+// show nothing (see ShadowsLieOnTheirWallsSide). Most maps have one, and then only inner walls
+// send a seer near the frame to the shadow pass.
+void SightGrid::FindUnshadowedPositions() {
   static_assert(kRows <= 64);
+  bool framed = FrameIsWalled();
   std::array<uint64_t, kColumns> wallRows{};
   for (int column = 1; column <= kColumns; ++column) {
     for (int row = 1; row <= kRows; ++row) {
-      uint64_t wall = (Flags(column, row) & kShowsWall) != 0;
+      bool onFrame = column == 1 || column == kColumns || row == 1 || row == kRows;
+      uint64_t wall = (Flags(column, row) & kShowsWall) != 0 && !(framed && onFrame);
       wallRows[static_cast<std::size_t>(column - 1)] |= wall << (row - 1);
     }
   }
@@ -135,7 +170,7 @@ void SightGrid::FindWallFreePositions() {
       near |= wallRows[static_cast<std::size_t>(column - 1)];
     }
     for (int spread = 1; spread < 8; spread *= 2) near |= near << spread | near >> spread;
-    for (int y = 1; y <= kRows; ++y) wallFree_[Position(x, y)] = (near >> (y - 1) & 1) == 0;
+    for (int y = 1; y <= kRows; ++y) unshadowed_[Position(x, y)] = (near >> (y - 1) & 1) == 0;
   }
 }
 
@@ -157,7 +192,7 @@ namespace {
 // other processors (TARVOLIN_PORTABLE_SORT).
 #if defined(__x86_64__) && !defined(TARVOLIN_PORTABLE_SORT)
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet& within,
+FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet* within,
                                      bool thirtyTwoAtATime) {
   return thirtyTwoAtATime ? PlanesThirtyTwoAtATime<kFlags...>(flags, within)
                           : PlanesSixteenAtATime<kFlags...>(flags, within);
@@ -168,7 +203,7 @@ bool SortsThirtyTwoAtATime() {
 }
 #else
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet& within,
+FlagPlanes<sizeof...(kFlags)> Planes(const ScanFlags& flags, const ScanSet* within,
                                      [[maybe_unused]] bool thirtyTwoAtATime) {
   return PlanesOneAtATime<kFlags...>(flags, within);
 }
@@ -180,25 +215,24 @@ bool SortsThirtyTwoAtATime() {
 
 constexpr uint8_t kShowsAnt = kShowsSpecies1 | kShowsSpecies2;
 
-// What a seer of `species` makes of the planes of edible cells, corpses and the ants of species 1
-// and 2, followed, when they were sorted for, by the plane of ready mates.
-template <std::size_t kCount>
-ScanContents ContentsOf(const FlagPlanes<kCount>& planes, uint8_t species) {
-  ScanContents contents;
-  contents.edible = planes[0];
-  contents.corpses = planes[1];
-  // The seer's species follows no pattern from one ant to the next: its kin's plane is chosen by
-  // index, not by branch.
-  std::size_t own = species == 1 ? 2 : 3;
-  contents.kin = planes[own];
-  contents.fearsome = planes[5 - own] | contents.corpses;
+// What a seer of `species` sees, sorted in the order of ScanContents: the planes of its kin and
+// its enemies are those of its own species and the other, and the plane of ready mates is that of
+// no flag unless `kReadyMate` asks for it. The species chooses the sort, so that the sort writes
+// the contents where they are kept, rather than planes copied into place by species after it.
+template <uint8_t kReadyMate>
+std::array<ScanSet, 5> ShownTo(uint8_t species, const ScanFlags& flags, const ScanSet* seen,
+                               bool thirtyTwoAtATime) {
+  std::array<ScanSet, 5> shown =
+      species == 2 ? Planes<kShowsEdible, kShowsCorpse, kShowsSpecies2, kShowsSpecies1, kReadyMate>(
+                         flags, seen, thirtyTwoAtATime)
+                   : Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2, kReadyMate>(
+                         flags, seen, thirtyTwoAtATime);
   if (species != 1 && species != 2) [[unlikely]] {
     // An ant of neither species would have no kin and every ant for an enemy.
-    contents.fearsome |= contents.kin;
-    contents.kin = ScanSet{};
+    shown[ScanContents::kEnemies] |= shown[ScanContents::kKin];
+    shown[ScanContents::kKin] = ScanSet{};
   }
-  if constexpr (kCount == 5) contents.readyKin = contents.kin & planes[4];
-  return contents;
+  return shown;
 }
 
 }  // namespace
@@ -210,20 +244,19 @@ SightGrid::SightGrid(const MapCells& codes) : sortsThirtyTwoAtATime_(SortsThirty
     for (int row = 1; row <= kRows; ++row)
       SetFlags(column, row, CodeFlags(CellOf(codes, column, row)));
   }
-  FindWallFreePositions();
+  FindUnshadowedPositions();
 }
 
 ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
-  ScanSet walls = Planes<kShowsWall>(flags, FirstCells(kScanCells), sortsThirtyTwoAtATime_)[0];
+  ScanSet walls = Planes<kShowsWall>(flags, nullptr, sortsThirtyTwoAtATime_)[0];
   return Without(FirstCells(kScanCells), CastShadows(walls));
 }
 
-const ScanSet& SightGrid::SeenFrom(int x, int y, const ScanFlags& flags) const {
-  static constexpr ScanSet kEveryCell = FirstCells(kScanCells);
-  if (wallFree_[Position(x, y)]) return kEveryCell;
+const ScanSet* SightGrid::KeptSeenFrom(int x, int y, const ScanFlags& flags) const {
+  if (unshadowed_[Position(x, y)]) return nullptr;
   uint16_t place = seenPlace_[Position(x, y)];
   if (place == 0) place = KeepSeenCells(Position(x, y), WorkOutSeenCells(flags));
-  return KeptSeenCells(place);
+  return &KeptSeenCells(place);
 }
 
 uint16_t SightGrid::KeepSeenCells(std::size_t position, const ScanSet& seen) const {
@@ -234,35 +267,30 @@ uint16_t SightGrid::KeepSeenCells(std::size_t position, const ScanSet& seen) con
 }
 
 const ScanSet& SightGrid::SeenFrom(int x, int y) const {
+  static constexpr ScanSet kEveryCell = FirstCells(kScanCells);
   ScanFlags flags;
   CopyFlagsInScanOrder(x, y, flags);
-  return SeenFrom(x, y, flags);
+  const ScanSet* kept = KeptSeenFrom(x, y, flags);
+  return kept != nullptr ? *kept : kEveryCell;
 }
 
 ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool matesWanted) const {
   ScanFlags flags;
   CopyFlagsInScanOrder(x, y, flags);
-  const ScanSet& seen = SeenFrom(x, y, flags);
-  // Most seers want no mate: their scans are not sorted for ready mates at all.
-  ScanContents contents =
-      matesWanted
-          ? ContentsOf(
-                Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2, kShowsReadyMate>(
-                    flags, seen, sortsThirtyTwoAtATime_),
-                species)
-          : ContentsOf(Planes<kShowsEdible, kShowsCorpse, kShowsSpecies1, kShowsSpecies2>(
-                           flags, seen, sortsThirtyTwoAtATime_),
-                       species);
+  const ScanSet* seen = KeptSeenFrom(x, y, flags);
   // The eight neighbours are the first eight cells of the scan, taken at once.
   constexpr uint8_t kBlocking = kShowsWall | kShowsAnt;
-  contents.blockedNeighbours.words[0] =
-      NonZeroBytes(LoadWord(flags.data()) & kBlocking * kEveryByte);
-  return contents;
+  auto blocked =
+      static_cast<uint8_t>(NonZeroBytes(LoadWord(flags.data()) & kBlocking * kEveryByte));
+  // Most seers want no mate: their scans are not sorted for ready mates at all.
+  return {matesWanted ? ShownTo<kShowsReadyMate>(species, flags, seen, sortsThirtyTwoAtATime_)
+                      : ShownTo<0>(species, flags, seen, sortsThirtyTwoAtATime_),
+          blocked};
 }
 
 bool SightGrid::SameCellsAs(const SightGrid& rebuilt) const {
   if (byRow_ != rebuilt.byRow_ || byColumn_ != rebuilt.byColumn_) return false;
-  if (wallFree_ != rebuilt.wallFree_) return false;
+  if (unshadowed_ != rebuilt.unshadowed_) return false;
   for (std::size_t cell = 0; cell < kCells; ++cell) {
     bool ant = (byRow_[cell] & (kShowsSpecies1 | kShowsSpecies2)) != 0;
     if (ant && seenAnts_[cell] != rebuilt.seenAnts_[cell]) return false;

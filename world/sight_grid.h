@@ -63,14 +63,26 @@ struct SeenAnt {
 };
 
 // The cells of one position's ring scan by what they show to an ant of a given species, each set
-// holding only the cells that no wall hides: bit i of a set is cell i of the full ring scan.
+// holding only the cells that no wall hides: bit i of a set is cell i of the full ring scan. The
+// sets are kept as the sort of the scan leaves them, in place, and read through the functions.
 struct ScanContents {
-  ScanSet edible;
-  ScanSet fearsome;  // enemies and corpses
-  ScanSet corpses;   // the corpses among them
-  ScanSet kin;
-  ScanSet readyKin;           // ready mates among the kin, when asked for
-  ScanSet blockedNeighbours;  // walls and ants among the eight neighbours
+  static constexpr std::size_t kEdible = 0;
+  static constexpr std::size_t kCorpses = 1;
+  static constexpr std::size_t kKin = 2;
+  static constexpr std::size_t kEnemies = 3;
+  static constexpr std::size_t kReadyMates = 4;  // of either species, when asked for
+  std::array<ScanSet, 5> shown;
+  // The walls and ants among the eight neighbours, the first eight cells of the scan: bit i for
+  // cell i.
+  uint8_t blockedNeighbours;
+
+  const ScanSet& edible() const { return shown[kEdible]; }
+  const ScanSet& corpses() const { return shown[kCorpses]; }
+  const ScanSet& kin() const { return shown[kKin]; }
+  // Enemies and corpses.
+  ScanSet fearsome() const { return shown[kEnemies] | shown[kCorpses]; }
+  // Ready mates among the kin, when asked for.
+  ScanSet readyKin() const { return shown[kKin] & shown[kReadyMates]; }
 };
 
 class SightGrid {
@@ -104,9 +116,9 @@ class SightGrid {
   // After a wall comes or goes: every position's seen cells are worked out anew.
   void WallsChanged();
 
-  // The cells of the ring scan around (x, y) that no wall hides, cells off the grid included:
-  // every cell where no wall lies within sight, else worked out on first use and kept, since
-  // only walls decide it.
+  // The cells of the ring scan around (x, y) that no wall hides, cells off the grid included, as
+  // far as they can show anything: every cell where no wall lies within sight but those of a
+  // walled frame, else worked out on first use and kept, since only walls decide it.
   const ScanSet& SeenFrom(int x, int y) const;
   // What the ring scan around (x, y) shows to an ant of `species`; its ready kin only when
   // `matesWanted`.
@@ -132,8 +144,8 @@ class SightGrid {
   }
 
   // Whether a rebuilt view (from the same cells and ants) says the same as this one. The first
-  // compares the flags, what others see of every ant and which positions have no wall in sight; the
-  // second every position's seen cells that either has worked out.
+  // compares the flags, what others see of every ant and which positions no wall hides anything
+  // from; the second every position's seen cells that either has worked out.
   bool SameCellsAs(const SightGrid& rebuilt) const;
   bool SameSeenCellsAs(const SightGrid& rebuilt) const;
 
@@ -160,21 +172,25 @@ class SightGrid {
   void CopyFlagsInScanOrder(int x, int y, ScanFlags& inOrder) const;
   // The seen cells of a position, given what its ring scan shows.
   ScanSet WorkOutSeenCells(const ScanFlags& flags) const;
-  const ScanSet& SeenFrom(int x, int y, const ScanFlags& flags) const;
+  // The seen cells kept for a position, given what its ring scan shows, or nullptr where no wall
+  // hides anything that could show.
+  const ScanSet* KeptSeenFrom(int x, int y, const ScanFlags& flags) const;
   // Keeps a position's seen cells and gives the place they are kept at, plus 1.
   uint16_t KeepSeenCells(std::size_t position, const ScanSet& seen) const;
   const ScanSet& KeptSeenCells(uint16_t place) const {
     return (*seenPages_[(place - 1u) / kSetsPerPage])[(place - 1u) % kSetsPerPage];
   }
 
-  void FindWallFreePositions();
+  // Whether every cell of the grid's outer rows and columns is a wall.
+  bool FrameIsWalled() const;
+  void FindUnshadowedPositions();
 
   // Whether this processor sorts a scan's flags thirty-two at a time.
   bool sortsThirtyTwoAtATime_;
   FlagCells byRow_{};
   FlagCells byColumn_{};
-  // By Position: no wall lies in the window around it.
-  std::array<bool, kPositions> wallFree_{};
+  // By Position: no wall in the window around it hides a cell that could show anything.
+  std::array<bool, kPositions> unshadowed_{};
   std::array<SeenAnt, kCells> seenAnts_{};
   // The seen cells worked out so far, a page of sets at a time in the order they were worked
   // out, so that a run touches only as much memory as the positions its ants stood on. By

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "world/grid.h"
@@ -40,12 +41,17 @@ TEST(SightGrid, AMovingAntTakesItsLooksAlongAndLeavesNothingBehind) {
   EXPECT_EQ(sight.Flags(12, 11), kRedAnt.flags | kBlocksEntry);
   EXPECT_EQ(sight.SeenAntAt(12, 11), kRedAnt);
   ScanContents blue = sight.ContentsSeenFrom(10, 10, 2, true);
-  EXPECT_TRUE(Contains(blue.fearsome, ScanPlace(2, 1)));
-  EXPECT_FALSE(Contains(blue.kin, ScanPlace(2, 1)));
+  EXPECT_TRUE(Contains(blue.fearsome(), ScanPlace(2, 1)));
+  EXPECT_FALSE(Contains(blue.kin(), ScanPlace(2, 1)));
   ScanContents red = sight.ContentsSeenFrom(10, 10, 1, true);
-  EXPECT_TRUE(Contains(red.kin, ScanPlace(2, 1)));
-  EXPECT_TRUE(Contains(red.readyKin, ScanPlace(2, 1)));
-  EXPECT_FALSE(Contains(red.fearsome, ScanPlace(2, 1)));
+  EXPECT_TRUE(Contains(red.kin(), ScanPlace(2, 1)));
+  EXPECT_TRUE(Contains(red.readyKin(), ScanPlace(2, 1)));
+  EXPECT_FALSE(Contains(red.fearsome(), ScanPlace(2, 1)));
+  // Without mates asked for there are no ready kin; a seer of neither species has no kin at all.
+  EXPECT_FALSE(Contains(sight.ContentsSeenFrom(10, 10, 1, false).readyKin(), ScanPlace(2, 1)));
+  ScanContents stranger = sight.ContentsSeenFrom(10, 10, 3, true);
+  EXPECT_TRUE(Contains(stranger.fearsome(), ScanPlace(2, 1)));
+  EXPECT_FALSE(Contains(stranger.kin(), ScanPlace(2, 1)));
   EXPECT_TRUE(sight.SameCellsAs(*grid.RebuiltSight()));
 }
 
@@ -109,6 +115,48 @@ TEST(SightGrid, OnlyAWallWithinSixRingsHidesAnything) {
   }
 }
 
+MapCells FoodInAWalledFrame() {
+  MapCells cells = EmptyCells();
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      bool frame = x == 1 || x == kColumns || y == 1 || y == kRows;
+      CellOf(cells, x, y) = frame ? kWall : kFood;
+    }
+  }
+  return cells;
+}
+
+// The walls of a walled frame hide only frame walls and cells off the grid: every seer sees all
+// the food in its window, and without the shadow pass. A gap in the frame lets its walls hide what
+// lies in it again, beside a seer next to the frame as at a corner.
+TEST(SightGrid, AWalledFrameHidesNothingThatShows) {
+  constexpr ScanSet kEveryCell = FirstCells(kScanCells);
+  Grid<Token> grid(FoodInAWalledFrame());
+  for (int x = 2; x < kColumns; ++x) {
+    for (int y = 2; y < kRows; ++y) {
+      ASSERT_EQ(grid.Sight().SeenFrom(x, y).words, kEveryCell.words) << x << ":" << y;
+      ScanContents contents = grid.Sight().ContentsSeenFrom(x, y, 1, false);
+      for (std::size_t cell = 0; cell < kScanCells; ++cell) {
+        int column = x + kFullRingScan[cell].dx;
+        int row = y + kFullRingScan[cell].dy;
+        bool food = column > 1 && column < kColumns && row > 1 && row < kRows;
+        ASSERT_EQ(Contains(contents.edible(), cell), food) << x << ":" << y << " cell " << cell;
+      }
+    }
+  }
+  // In a gap in the frame, food is hidden by the frame wall before it from a seer near the frame.
+  for (auto [seerX, seerY, gapX, gapY] :
+       {std::array<uint8_t, 4>{2, 10, 1, 14}, std::array<uint8_t, 4>{78, 40, 79, 44},
+        std::array<uint8_t, 4>{10, 2, 14, 1}, std::array<uint8_t, 4>{3, 3, 1, 7}}) {
+    Grid<Token> gapped(FoodInAWalledFrame());
+    gapped.MoveCell(gapX, gapY, gapX, gapY, kFood, 0);
+    ScanContents contents = gapped.Sight().ContentsSeenFrom(seerX, seerY, 1, false);
+    EXPECT_FALSE(Contains(contents.edible(), ScanPlace(gapX - seerX, gapY - seerY)))
+        << "gap " << gapX << ":" << gapY;
+    EXPECT_TRUE(Contains(contents.edible(), ScanPlace(0, 1))) << "gap " << gapX << ":" << gapY;
+  }
+}
+
 // A window reaching off the grid reads nothing there, on a map without a border too.
 TEST(SightGrid, CellsOffTheGridShowNothing) {
   MapCells cells = EmptyCells();
@@ -118,7 +166,7 @@ TEST(SightGrid, CellsOffTheGridShowNothing) {
     ScanContents contents = grid.Sight().ContentsSeenFrom(x, y, 1, true);
     for (std::size_t cell = 0; cell < kScanCells; ++cell) {
       bool onGrid = OnGrid(x + kFullRingScan[cell].dx, y + kFullRingScan[cell].dy);
-      EXPECT_EQ(Contains(contents.edible, cell), onGrid) << x << ":" << y << " cell " << cell;
+      EXPECT_EQ(Contains(contents.edible(), cell), onGrid) << x << ":" << y << " cell " << cell;
     }
   }
 }
@@ -133,7 +181,7 @@ TEST(SightGrid, TheEightNeighboursAreBlockedByWallsAndAntsOnly) {
   ScanSet expected;
   Add(expected, ScanPlace(-1, -1));
   Add(expected, ScanPlace(1, 1));
-  EXPECT_EQ(contents.blockedNeighbours.words, expected.words);
+  EXPECT_EQ(contents.blockedNeighbours, expected.words[0]);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void TurnLog::LogAnt(const ants::Ant& ant) {
   MakeRoom();
   char* start = turn_.data() + turnLength_;
   char* end = ant.age() == 1 ? Append(start, kNewborn) : start;
-  end = Append(WriteAntState(end, ant, AntStateLine::Log), kLineEnd);
+  end = Append(WriteAntState<AntStateLine::Log>(end, ant), kLineEnd);
   turnLength_ += static_cast<std::size_t>(end - start);
 }
 

@@ -14,53 +14,76 @@ static_assert(ants::MarkIndex(-1, -1) == 0 && ants::MarkIndex(0, -1) == 1 &&
               ants::MarkIndex(1, 0) == 4 && ants::MarkIndex(-1, 1) == 5 &&
               ants::MarkIndex(0, 1) == 6 && ants::MarkIndex(1, 1) == 7);
 
-// Marks are 0 to 3 unless set otherwise, so all eight are mostly printed as one word of digits.
-char* AppendMarks(char* end, const ants::NeighbourMarks& marks) {
-  using world::kEveryByte;
-  uint64_t word = world::LoadWord(marks.data());
-  // A byte below 0x80 takes 0x76 without carrying into the next, and stays below 0x80 if it was
-  // at most 9.
-  if ((((word + 0x76 * kEveryByte) | word) & 0x80 * kEveryByte) == 0) {
-    world::StoreWord(end, word + '0' * kEveryByte);
-    return end + sizeof word;
-  }
+// Apart from the word at a time, which is written in line with the rest of the record.
+[[gnu::noinline]] char* AppendMarksOneByOne(char* end, const ants::NeighbourMarks& marks) {
   for (std::size_t printed = 0; printed < 8; ++printed) end = AppendNumber(end, marks[printed]);
   return end;
 }
+
+// Marks are 0 to 3 unless set otherwise, so all eight are mostly printed as one word of digits,
+// each byte's two bits set into a '0'.
+char* AppendMarks(char* end, const ants::NeighbourMarks& marks) {
+  using world::kEveryByte;
+  static_assert(ants::MarkNone == 0 && ants::MarkKin == 3 && ('0' & 3) == 0);
+  const uint64_t word = world::LoadWord(marks.data());
+  if ((word & ~(uint64_t{3} * kEveryByte)) != 0) [[unlikely]]
+    return AppendMarksOneByOne(end, marks);
+  world::StoreWord(end, word | '0' * kEveryByte);
+  return end + sizeof word;
+}
+
+// The record's fixed text is shared out among the words of the numbers on either side of it, and
+// what is left over copied in as few fixed words as can be: the record of the example ant is
+//   druh|: 2pol|oha: 12|:7 |cil:15:|9 vule|:40 vzd|alenost:|3 sami|cka:| 1 vek|:1 ene|rgie30 |
+//   odstup:|00100300
+// a move for each piece. The words and lengths are kept together, to be found from one place.
+struct StateNumbers {
+  NumberLengths<5> withFive;
+  NumberLengths<2> withTwo;
+  NumberInText<5> species{": ", "pol"};
+  NumberInText<5> x{"oha: ", ""};
+  NumberInText<2> y{":", " "};
+  NumberInText<5> targetX{"cil:", ":"};
+  NumberInText<5> targetY{"", " vule"};
+  NumberInText<5> will{":", " vzd"};
+  NumberInText<5> targetDistance{"", " sami"};
+  NumberInText<5> female{" ", " vek"};
+  NumberInText<5> age{":", " ene"};
+  NumberInText<5> energy{"rgie", " "};
+};
+constexpr StateNumbers kNumbers;
 
 }  // namespace
 
 AntStateText FormatAntState(const ants::Ant& ant, AntStateLine line) {
   AntStateText out;
-  out.length =
-      static_cast<std::size_t>(WriteAntState(out.text.data(), ant, line) - out.text.data());
+  char* end = line == AntStateLine::Log ? WriteAntState<AntStateLine::Log>(out.text.data(), ant)
+                                        : WriteAntState<AntStateLine::Screen>(out.text.data(), ant);
+  out.length = static_cast<std::size_t>(end - out.text.data());
   return out;
 }
 
-char* WriteAntState(char* end, const ants::Ant& ant, AntStateLine line) {
-  end = Append(end, "druh: ");
-  end = AppendNumber(end, ant.species);
-  end = Append(end, "poloha: ");
-  end = AppendNumber(end, ant.x);
-  end = Append(end, ":");
-  end = AppendNumber(end, ant.y);
-  end = Append(end, " cil:");
-  end = AppendNumber(end, ant.targetX);
-  end = Append(end, ":");
-  end = AppendNumber(end, ant.targetY);
-  end = Append(end, " vule:");
-  end = AppendNumber(end, ant.will);
-  end = Append(end, " vzdalenost:");
-  end = AppendNumber(end, ant.targetDistance);
-  end = Append(end, " samicka: ");
-  end = AppendNumber(end, ant.female());
-  end = Append(end, " vek:");
-  end = AppendNumber(end, ant.age());
-  end = Append(end, " energie");
-  end = AppendNumber(end, ant.energy());
-  if (line == AntStateLine::Screen) *end++ = ' ';
-  end = Append(end, " odstup:");
+template <AntStateLine kLine>
+char* WriteAntState(char* end, const ants::Ant& ant) {
+  end = AppendFixed<"druh">(end);
+  const StateNumbers& n = kNumbers;
+  end = AppendNumberInText(end, n.species, n.withFive, ant.species);
+  end = AppendNumberInText(end, n.x, n.withFive, ant.x);
+  end = AppendNumberInText(end, n.y, n.withTwo, ant.y);
+  end = AppendNumberInText(end, n.targetX, n.withFive, ant.targetX);
+  end = AppendNumberInText(end, n.targetY, n.withFive, ant.targetY);
+  end = AppendNumberInText(end, n.will, n.withFive, ant.will);
+  end = AppendFixed<"alenost:">(end);
+  end = AppendNumberInText(end, n.targetDistance, n.withFive, ant.targetDistance);
+  end = AppendFixed<"cka:">(end);
+  end = AppendNumberInText(end, n.female, n.withFive, ant.female());
+  end = AppendNumberInText(end, n.age, n.withFive, ant.age());
+  end = AppendNumberInText(end, n.energy, n.withFive, ant.energy());
+  end = kLine == AntStateLine::Screen ? AppendFixed<" odstup:">(end) : AppendFixed<"odstup:">(end);
   return AppendMarks(end, ant.marks);
 }
+
+template char* WriteAntState<AntStateLine::Log>(char* end, const ants::Ant& ant);
+template char* WriteAntState<AntStateLine::Screen>(char* end, const ants::Ant& ant);
 
 }  // namespace driver

@@ -27,6 +27,9 @@ enum class AntStateLine { Log, Screen };
 // The ant's fields from "druh: " to the eight neighbour marks.
 AntStateText FormatAntState(const ants::Ant& ant, AntStateLine line);
 // The same written at `end`, which has kAntStateRoom bytes of room; gives the new end.
-char* WriteAntState(char* end, const ants::Ant& ant, AntStateLine line);
+template <AntStateLine kLine>
+char* WriteAntState(char* end, const ants::Ant& ant);
+extern template char* WriteAntState<AntStateLine::Log>(char* end, const ants::Ant& ant);
+extern template char* WriteAntState<AntStateLine::Screen>(char* end, const ants::Ant& ant);
 
 }  // namespace driver

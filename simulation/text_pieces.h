@@ -3,14 +3,42 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace driver {
 
-inline char* Append(char* end, std::string_view piece) {
+constexpr char* Append(char* end, std::string_view piece) {
   return piece.copy(end, piece.size()) + end;
+}
+
+// Fixed text of up to eight places, copied four or eight places wide in one move whatever its
+// length: what lies past it is written over next. Given as AppendFixed<"text">(end).
+template <std::size_t kSize>
+struct FixedText {
+  static constexpr std::size_t kLength = kSize - 1;
+  static constexpr std::size_t kWidth = kLength <= 4 ? 4 : 8;
+  static_assert(kLength <= 8);
+
+  constexpr FixedText(const char (&text)[kSize]) {  // NOLINT: made from the literal it stands for
+    for (std::size_t place = 0; place < kLength; ++place) bytes[place] = text[place];
+  }
+
+  std::array<char, kWidth> bytes{};
+};
+
+// The text is copied as a number, which the compiler writes as an immediate rather than loading it
+// from memory first.
+template <FixedText kText>
+char* AppendFixed(char* end) {
+  using Word = std::conditional_t<kText.kWidth == 4, uint32_t, uint64_t>;
+  constexpr Word word = std::bit_cast<Word>(kText.bytes);
+  std::memcpy(end, &word, sizeof word);
+  return end + kText.kLength;
 }
 
 // The decimal digits of every byte value, and how many they are.
@@ -39,6 +67,47 @@ inline char* AppendNumber(char* end, uint8_t value) {
   const Digits& digits = kDigitsOf[value];
   std::memcpy(end, &digits, sizeof digits);
   return end + digits.count;
+}
+
+// How many places a number's digits and `kTextLength` places of text about them take, for every
+// byte value: a word each, which a writer adds to its end straight from the table.
+template <std::size_t kTextLength>
+struct NumberLengths {
+  constexpr NumberLengths() {
+    for (std::size_t value = 0; value < places.size(); ++value) {
+      places[value] = kDigitsOf[value].count + kTextLength;
+    }
+  }
+
+  std::array<std::size_t, 256> places{};
+};
+
+// A byte's digits with `kTextLength` places of fixed text on either side, laid out in a word for
+// every value, so that a number and the text about it are copied in one move. A number takes up
+// to three of the eight places, which leaves five for the text.
+template <std::size_t kTextLength>
+struct NumberInText {
+  static constexpr std::size_t kWidth = 8;
+  static_assert(kTextLength <= kWidth - 3);
+
+  constexpr NumberInText(std::string_view before, std::string_view after) {
+    if (before.size() + after.size() != kTextLength) throw "the text is not of its given length";
+    for (std::size_t value = 0; value < words.size(); ++value) {
+      const Digits& digits = kDigitsOf[value];
+      char* end = Append(words[value].data(), before);
+      Append(Append(end, std::string_view(digits.text.data(), digits.count)), after);
+    }
+  }
+
+  std::array<std::array<char, kWidth>, 256> words{};
+};
+
+// The word is copied whole: what lies past the text is written over next.
+template <std::size_t kTextLength>
+char* AppendNumberInText(char* end, const NumberInText<kTextLength>& number,
+                         const NumberLengths<kTextLength>& lengths, uint8_t value) {
+  std::memcpy(end, number.words[value].data(), NumberInText<kTextLength>::kWidth);
+  return end + lengths.places[value];
 }
 
 }  // namespace driver

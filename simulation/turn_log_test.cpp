@@ -109,6 +109,34 @@ TEST_F(TurnLogTest, ATurnOfManyWideRecordsReachesTheFileWhole) {
   EXPECT_LE(FormatAntState(ant, AntStateLine::Screen).length + 3, kAntStateRoom);
 }
 
+// A log keeps nothing while it is not open: neither before its first Open nor after a Close, and
+// a log opened again begins with the records that come after.
+TEST(TurnLogOpening, RecordsOfAClosedLogGoNowhere) {
+  support::ScratchFolder folder;
+  support::TestWorld w;
+  console::FileNumbers numbers;
+  const std::string first = folder.Path("first.txt"), second = folder.Path("second.txt");
+  ants::Ant& ant = ExampleAnt(w);
+  TurnLog log;
+  log.LogAnt(ant);
+  log.LogTurnEnd();
+  log.Open(first, numbers);
+  log.LogAnt(ant);
+  log.LogTurnEnd();
+  log.Close();
+  log.LogAnt(ant);
+  log.LogTurnEnd();
+  log.Close();
+  const std::string turn = ReadFile(first);
+  EXPECT_EQ(turn.size(), 105u + 46u);
+  log.Open(second, numbers);
+  log.LogAnt(ant);
+  log.LogTurnEnd();
+  log.Close();
+  EXPECT_EQ(ReadFile(first), turn);
+  EXPECT_EQ(ReadFile(second), turn);
+}
+
 TEST(AntStateText, TheScreenLineDiffersOnlyInTheBlankBeforeTheMarks) {
   support::TestWorld w;
   std::string line(FormatAntState(ExampleAnt(w), AntStateLine::Screen).View());

@@ -131,12 +131,6 @@ void Ant::Wander(Grid& grid, world::Random& random, const Rules& rules) {
   MoveTo(grid, list.column[k], list.row[k]);
 }
 
-void Ant::MoveTo(Grid& grid, uint8_t column, uint8_t row) {
-  grid.MoveAnt(x, y, column, row, species);
-  x = column;
-  y = row;
-}
-
 void Ant::GoForTarget(Grid& grid, const Rules& rules) {
   if (targetDistance > 1) {
     StepTowardUnshown(grid, targetX, targetY, will);

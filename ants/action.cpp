@@ -3,11 +3,6 @@
 
 namespace ants {
 
-uint8_t DrawCandidate(world::Random& random, uint8_t n) {
-  auto k = (random.RandomBelow(static_cast<uint16_t>(10 * (n - 1))) + 10) / 10;
-  return static_cast<uint8_t>(k - 1);
-}
-
 namespace {
 
 // The neighbours of a set (NeighbourBit), in the order of kNeighbourOrder: their steps, each plus

@@ -3,11 +3,6 @@
 
 namespace ants {
 
-uint8_t DrawCandidate(world::Random& random, uint8_t n) {
-  auto k = (random.RandomBelow(static_cast<uint16_t>(10 * (n - 1))) + 10) / 10;
-  return static_cast<uint8_t>(k - 1);
-}
-
 namespace {
 
 // The neighbours of a set (NeighbourBit), in the order of kNeighbourOrder: their steps, each plus
@@ -129,12 +124,6 @@ void Ant::Wander(Grid& grid, world::Random& random, const Rules& rules) {
   uint8_t k = DrawCandidate(random, list.n);
   energy_ = Spent(energy_, rules.wander_cost);
   MoveTo(grid, list.column[k], list.row[k]);
-}
-
-void Ant::MoveTo(Grid& grid, uint8_t column, uint8_t row) {
-  grid.MoveAnt(x, y, column, row, species);
-  x = column;
-  y = row;
 }
 
 void Ant::GoForTarget(Grid& grid, const Rules& rules) {

@@ -82,13 +82,27 @@ class Ant {
   void Live(Grid& grid, Population& population, world::Random& random, const Rules& rules);
   // StepToward and Eat, leaving the grid to be shown the ant's change when its action ends.
   void StepTowardUnshown(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t urgency);
+  // Whether StepToward at this urgency takes a second step after a first, each of them then
+  // costing two.
+  bool TakesTwoSteps(uint8_t urgency) const;
+  // One step toward the goal, at that cost, unless both of its cells are blocked.
+  bool TakeStep(Grid& grid, uint8_t goalColumn, uint8_t goalRow, uint8_t cost);
   void EatUnshown(Grid& grid, uint8_t column, uint8_t row, const Rules& rules);
   void Show(Grid& grid) const;
   void GiveBirth(Grid& grid, Population& population, world::Random& random, const Rules& rules);
   void Wander(Grid& grid, world::Random& random, const Rules& rules);
   void Flee(Grid& grid, world::Random& random);
+  // The flight of an ant with cells to examine, out of the line of the turn's walk, which most
+  // ants in a crowd leave at the test for them.
+  [[gnu::noinline]] void FleeAmong(Grid& grid, world::Random& random, uint32_t examined);
   void GoForTarget(Grid& grid, const Rules& rules);
-  void MoveTo(Grid& grid, uint8_t column, uint8_t row);
+  // Inlined into every move of an action, which the calls of the grid's bookkeeping would
+  // otherwise double.
+  [[gnu::always_inline]] void MoveTo(Grid& grid, uint8_t column, uint8_t row) {
+    grid.MoveAnt(x, y, column, row, species);
+    x = column;
+    y = row;
+  }
 
   uint8_t female_;
   uint8_t age_ = 1;

@@ -23,8 +23,12 @@ struct CandidateList {
 };
 
 // The index (from 0) of the entry chosen from a list of n >= 1 entries. The draw never picks
-// the last of two or more entries; runs are reproduced by exactly this rule.
-uint8_t DrawCandidate(world::Random& random, uint8_t n);
+// the last of two or more entries; runs are reproduced by exactly this rule. Inline, as most
+// actions that move an ant draw: the call would cost a fifth as much again.
+inline uint8_t DrawCandidate(world::Random& random, uint8_t n) {
+  auto k = (random.RandomBelow(static_cast<uint16_t>(10 * (n - 1))) + 10) / 10;
+  return static_cast<uint8_t>(k - 1);
+}
 
 struct Offset {
   int8_t dx;

@@ -1,6 +1,9 @@
+#include "ants/flight.h"
+
 #include <bit>
 
 #include "ants/candidates.h"
+#include "ants/steps.h"
 #include "world/byte_words.h"
 #include "world/sight_grid.h"
 
@@ -36,7 +39,7 @@ constexpr std::array<FlightDirection, 8> kFlightDirections{{
 // examines them: bit 3 * d + i for cell i of direction d (from 0). The cells examined for a set
 // of open directions are a mask of those bits, and a flight's choices, in order, are the bits of
 // the examined cells that may be entered.
-constexpr std::size_t kFlightBits = 3 * kFlightDirections.size();
+static_assert(kFlightBits == 3 * kFlightDirections.size());
 
 constexpr uint32_t FlightBit(std::size_t direction, std::size_t cell) {
   return uint32_t{1} << (3 * direction + cell);
@@ -71,9 +74,37 @@ constexpr auto kOffsetOfBit = [] {
   return offsets;
 }();
 
-// The sixteen cells at distance 2 lie on the five rows of the ant's 5 x 5 square: for each row,
-// by the set of its cells (bit dx + 2) that no ant may enter, the bits those of them at distance
-// 2 stand for.
+// The neighbours stand for the bits after the flight's, by NeighbourBit, so that a flight's steps
+// are worked out from the one reading of the 5 x 5 square that finds its choices.
+constexpr std::size_t kNeighbourBits = kFlightBits;
+static_assert(kNeighbourBits + kCentreMark == kSquareBits);
+
+constexpr auto kOffsetOfSquareBit = [] {
+  std::array<Offset, kSquareBits> offsets{};
+  for (std::size_t bit = 0; bit < kFlightBits; ++bit) offsets[bit] = kOffsetOfBit[bit];
+  for (std::size_t index = 0; index < kCentreMark; ++index) {
+    offsets[kNeighbourBits + index] = {static_cast<int8_t>(MarkDx(index)),
+                                       static_cast<int8_t>(MarkDy(index))};
+  }
+  return offsets;
+}();
+
+// The bit of a neighbour or of a cell at distance 2 (the first of a cell's flight bits). The
+// ant's own cell has none: no step enters the cell it leaves, and a table that asked for it
+// would not compile.
+constexpr uint8_t SquareBitAt(int dx, int dy) {
+  if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+    if (dx == 0 && dy == 0) throw "a step never enters the cell it leaves";
+    return static_cast<uint8_t>(kNeighbourBits + MarkIndex(dx, dy));
+  }
+  for (std::size_t bit = 0; bit < kFlightBits; ++bit) {
+    if (kOffsetOfBit[bit].dx == dx && kOffsetOfBit[bit].dy == dy) return static_cast<uint8_t>(bit);
+  }
+  throw "a cell beyond the square";
+}
+
+// The twenty-four cells of the ant's 5 x 5 square lie on its five rows: for each row, by the set
+// of its cells (bit dx + 2) that no ant may enter, the bits those cells stand for.
 constexpr int kFlightReach = 2;
 constexpr std::size_t kSquareSide = 2 * kFlightReach + 1;
 
@@ -81,8 +112,8 @@ constexpr auto kBlockedBitsOfRow = [] {
   std::array<std::array<uint32_t, 1u << kSquareSide>, kSquareSide> rows{};
   for (std::size_t row = 0; row < kSquareSide; ++row) {
     for (std::size_t blocked = 0; blocked < rows[row].size(); ++blocked) {
-      for (std::size_t bit = 0; bit < kFlightBits; ++bit) {
-        Offset offset = kOffsetOfBit[bit];
+      for (std::size_t bit = 0; bit < kSquareBits; ++bit) {
+        Offset offset = kOffsetOfSquareBit[bit];
         auto column = static_cast<std::size_t>(offset.dx + kFlightReach);
         if (offset.dy + kFlightReach != static_cast<int>(row)) continue;
         if ((blocked >> column & 1) != 0) rows[row][blocked] |= uint32_t{1} << bit;
@@ -91,6 +122,39 @@ constexpr auto kBlockedBitsOfRow = [] {
   }
   return rows;
 }();
+
+// The steps of a flight toward each cell at distance 2, by that cell's flight bit, as bits of
+// the square: the first step's two cells, and the second's after each of them. The square read
+// before the first step still holds for the second: a step changes only the cell it leaves,
+// which no second step enters, and the one it enters, which is never tested again.
+struct SquareStep {
+  uint8_t preferred;
+  uint8_t alternative;
+};
+
+struct FlightSteps {
+  SquareStep first;
+  std::array<SquareStep, 2> second;
+};
+
+constexpr SquareStep SquareStepFrom(Offset from, Offset goal) {
+  StepChoice choice = ChooseStepsByRule(goal.dx - from.dx, goal.dy - from.dy);
+  return {SquareBitAt(from.dx + choice.preferred.dx, from.dy + choice.preferred.dy),
+          SquareBitAt(from.dx + choice.alternative.dx, from.dy + choice.alternative.dy)};
+}
+
+constexpr auto kFlightSteps = [] {
+  std::array<FlightSteps, kFlightBits> table{};
+  for (std::size_t bit = 0; bit < kFlightBits; ++bit) {
+    Offset goal = kOffsetOfBit[bit];
+    FlightSteps& steps = table[bit];
+    steps.first = SquareStepFrom({0, 0}, goal);
+    steps.second[0] = SquareStepFrom(kOffsetOfSquareBit[steps.first.preferred], goal);
+    steps.second[1] = SquareStepFrom(kOffsetOfSquareBit[steps.first.alternative], goal);
+  }
+  return table;
+}();
+
 // The neighbours whose marks leave their direction open to a flight, no mark or kin, one bit each
 // (NeighbourBit), all eight taken at once as one word. No mark (0) and kin (3) are the two marks
 // whose two low bits are alike and which have no other bit.
@@ -102,30 +166,9 @@ unsigned OpenNeighbours(const NeighbourMarks& marks) {
   return static_cast<unsigned>(~closed & 0xff);
 }
 
-// The bits of the cells that no ant may enter. Each row of the square is read as one word, its
-// five cells' flags the word's first five bytes, and all five are tested at once, none branched
-// on: whether a cell is blocked follows no pattern a processor could predict.
-uint32_t BlockedBits(const Grid& grid, const Ant& ant) {
-  const uint8_t* corner = &grid.Sight().FlagsFrom(
-      world::SightGrid::RowIndex(ant.x - kFlightReach, ant.y - kFlightReach));
-  constexpr int kBlocksEntryBit = std::countr_zero(world::kBlocksEntry);
-  constexpr uint64_t kSquareBytes = world::kEveryByte >> (8 * (8 - kSquareSide));
-  uint32_t blocked = 0;
-#pragma GCC unroll 5
-  for (std::size_t row = 0; row < kSquareSide; ++row) {
-    uint64_t word = world::LoadWord(corner + row * world::SightGrid::kRowLength);
-    uint64_t cells = (word >> kBlocksEntryBit & kSquareBytes) * 0x0102040810204080 >> 56;
-    blocked |= kBlockedBitsOfRow[row][cells];
-  }
-  return blocked;
-}
-
-// The cells a flight of the ant may take, by their bits. A crowd closes every direction of most
-// ants that would flee: then no cell is looked at.
-uint32_t FlightChoices(const Grid& grid, const Ant& ant) {
-  uint32_t examined = kExaminedBits[OpenNeighbours(ant.marks)];
-  if (examined == 0) return 0;
-  return examined & ~BlockedBits(grid, ant);
+// The cells a flight of the ant would examine, by their bits.
+uint32_t ExaminedCells(const Ant& ant) {
+  return kExaminedBits[OpenNeighbours(ant.marks)];
 }
 
 // The processor's own count of bits is not there on every processor this program runs on: the
@@ -171,23 +214,83 @@ unsigned KthBit(uint32_t bits, unsigned k) {
 
 }  // namespace
 
+Offset SquareBitOffset(std::size_t bit) {
+  return kOffsetOfSquareBit[bit];
+}
+
+// Each row of the square is read as one word, its five cells' flags the word's first five bytes,
+// and all five are tested at once, none branched on: whether a cell is blocked follows no pattern
+// a processor could predict.
+uint32_t BlockedSquare(const Grid& grid, const Ant& ant) {
+  const uint8_t* corner = &grid.Sight().FlagsFrom(
+      world::SightGrid::RowIndex(ant.x - kFlightReach, ant.y - kFlightReach));
+  constexpr int kBlocksEntryBit = std::countr_zero(world::kBlocksEntry);
+  constexpr uint64_t kSquareBytes = world::kEveryByte >> (8 * (8 - kSquareSide));
+  uint32_t blocked = 0;
+#pragma GCC unroll 5
+  for (std::size_t row = 0; row < kSquareSide; ++row) {
+    uint64_t word = world::LoadWord(corner + row * world::SightGrid::kRowLength);
+    uint64_t cells = (word >> kBlocksEntryBit & kSquareBytes) * 0x0102040810204080 >> 56;
+    blocked |= kBlockedBitsOfRow[row][cells];
+  }
+  return blocked;
+}
+
+// A first step that is blocked both ways changes nothing, so a second would be blocked alike.
+FlightPath PathOfFlight(uint32_t blocked, std::size_t goalBit, bool twoSteps) {
+  auto taken = [blocked](const SquareStep& step, unsigned& side) {
+    side = (blocked >> step.preferred & 1) == 0 ? 0 : 1;
+    uint8_t cell = side == 0 ? step.preferred : step.alternative;
+    return (blocked >> cell & 1) == 0 ? cell : kSquareBits;
+  };
+  const FlightSteps& steps = kFlightSteps[goalBit];
+  FlightPath path;
+  unsigned side = 0;
+  std::size_t first = taken(steps.first, side);
+  if (first == kSquareBits) return path;
+  path.first = static_cast<uint8_t>(first);
+  path.steps = 1;
+  if (!twoSteps) return path;
+  std::size_t second = taken(steps.second[side], side);
+  if (second == kSquareBits) return path;
+  path.second = static_cast<uint8_t>(second);
+  path.steps = 2;
+  return path;
+}
+
 CandidateList FlightCells(const Grid& grid, const Ant& ant) {
   CandidateList list;
-  for (uint32_t choices = FlightChoices(grid, ant); choices != 0; choices &= choices - 1) {
+  for (uint32_t choices = ExaminedCells(ant) & ~BlockedSquare(grid, ant); choices != 0;
+       choices &= choices - 1) {
     Offset offset = kOffsetOfBit[static_cast<std::size_t>(std::countr_zero(choices))];
     list.Add(ant.x + offset.dx, ant.y + offset.dy);
   }
   return list;
 }
 
-// Only the drawn cell is looked up.
+// A crowd closes every direction of most ants that would flee: then no cell is looked at.
 void Ant::Flee(Grid& grid, world::Random& random) {
-  uint32_t choices = FlightChoices(grid, *this);
+  uint32_t examined = ExaminedCells(*this);
+  if (examined != 0) FleeAmong(grid, random, examined);
+}
+
+// Only the drawn cell is looked up, and the steps that StepToward would take toward it are
+// worked out from the square already read.
+void Ant::FleeAmong(Grid& grid, world::Random& random, uint32_t examined) {
+  uint32_t blocked = BlockedSquare(grid, *this);
+  uint32_t choices = examined & ~blocked;
   if (choices == 0) return;
   uint8_t k = DrawCandidate(random, static_cast<uint8_t>(BitCount(choices)));
-  Offset offset = kOffsetOfBit[KthBit(choices, k)];
-  StepTowardUnshown(grid, static_cast<uint8_t>(x + offset.dx), static_cast<uint8_t>(y + offset.dy),
-                    fear);
+  bool twoSteps = TakesTwoSteps(fear);
+  FlightPath path = PathOfFlight(blocked, KthBit(choices, k), twoSteps);
+  uint8_t cost = twoSteps ? 2 : 1;
+  uint8_t column = x;
+  uint8_t row = y;
+  for (unsigned step = 0; step < path.steps; ++step) {
+    Offset offset = kOffsetOfSquareBit[step == 0 ? path.first : path.second];
+    energy_ = static_cast<uint8_t>(energy_ - cost);
+    MoveTo(grid, static_cast<uint8_t>(column + offset.dx), static_cast<uint8_t>(row + offset.dy));
+  }
 }
 
 }  // namespace ants

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "world/ones_drawn.h"
+
 namespace world {
 namespace {
 
@@ -80,21 +82,94 @@ MapCells ParseMap(std::string_view bytes) {
   return reader.Cells();
 }
 
+namespace {
+
+// The inner cells of a generated map, drawn in turn. Where the block holds the three numbers a
+// cell may take, and none of them could draw again, the cell is read off the byte of those three
+// draws (OnesDrawn) and the numbers it takes are passed by; otherwise, at the end of a block, and
+// for odds of 0, which take no number, the cell draws as DrawInnerCell does, and the bytes are
+// found again from where that left the block.
+class InnerCellDrawing {
+ public:
+  InnerCellDrawing(Random::Run& draws, const MapOdds& odds)
+      : draws_(draws),
+        odds_(odds),
+        ones_({odds.food, odds.ants, odds.walls}),
+        everyDrawTakesANumber_(odds.food != 0 && odds.ants != 0 && odds.walls != 0) {
+    Classify();
+  }
+
+  // The place in the block and the bytes are kept in locals: a cell is a byte, which the compiler
+  // must take for any of this drawing's own data, and would read them again after every cell.
+  void Draw(CellCode* cells, std::size_t count) {
+    std::size_t place = draws_.Place();
+    const uint8_t* bytes = bytes_.data() - classifiedFrom_;
+    const std::size_t lastFast = everyDrawTakesANumber_ ? TwisterBlocks::kBlock - 3 : 0;
+    for (std::size_t cell = 0; cell < count; ++cell) {
+      if (place <= lastFast && (bytes[place] & kMayDrawAgain) == 0) {
+        const Outcome& outcome = kOutcomes[bytes[place]];
+        cells[cell] = outcome.code;
+        place += outcome.numbers;
+        continue;
+      }
+      draws_.Pass(place - draws_.Place());
+      cells[cell] = DrawInnerCell(draws_, odds_);
+      Classify();
+      place = draws_.Place();
+      bytes = bytes_.data() - classifiedFrom_;
+    }
+    draws_.Pass(place - draws_.Place());
+  }
+
+ private:
+  // What a cell becomes by which of its three draws give 1, food's first, and how many numbers
+  // it takes: the first draw that gives 1 is the last it makes.
+  struct Outcome {
+    CellCode code;
+    uint8_t numbers;
+  };
+  static constexpr std::array<Outcome, 8> kOutcomes = [] {
+    std::array<Outcome, 8> outcomes{};
+    for (std::size_t ones = 0; ones < outcomes.size(); ++ones) {
+      if ((ones & 1) != 0) {
+        outcomes[ones] = {kFood, 1};
+      } else if ((ones & 2) != 0) {
+        outcomes[ones] = {kAnt, 2};
+      } else {
+        outcomes[ones] = {(ones & 4) != 0 ? kWall : kEmpty, 3};
+      }
+    }
+    return outcomes;
+  }();
+
+  void Classify() {
+    classifiedFrom_ = draws_.Place();
+    if (!everyDrawTakesANumber_) return;
+    ones_.Classify(draws_.Numbers().data() + classifiedFrom_,
+                   TwisterBlocks::kBlock - classifiedFrom_, bytes_.data());
+  }
+
+  Random::Run& draws_;
+  const MapOdds odds_;
+  const OnesDrawn ones_;
+  const bool everyDrawTakesANumber_;
+  std::size_t classifiedFrom_ = 0;
+  std::array<uint8_t, TwisterBlocks::kBlock> bytes_;
+};
+
+}  // namespace
+
 // The border columns are walls whole; an inner column is a wall at both ends and drawn between.
-// The odds are copied for the reason the draws are a run: a cell is a byte, which the compiler
-// must take for the odds too.
 MapCells GenerateMap(Random& random, const MapOdds& odds) {
-  const MapOdds drawnWith = odds;
   Random::Run draws(random);
+  InnerCellDrawing inner(draws, odds);
   MapCells cells;
   cells.front().fill(kWall);
   cells.back().fill(kWall);
   for (std::size_t column = 1; column + 1 < kColumns; ++column) {
     std::array<CellCode, kRows>& cellsOfColumn = cells[column];
     cellsOfColumn.front() = kWall;
-    for (std::size_t row = 1; row + 1 < kRows; ++row) {
-      cellsOfColumn[row] = DrawInnerCell(draws, drawnWith);
-    }
+    inner.Draw(&cellsOfColumn[1], kRows - 2);
     cellsOfColumn.back() = kWall;
   }
   LayFixedWalls(cells);

@@ -73,6 +73,13 @@ class Random {
       return static_cast<uint16_t>(product >> 32);
     }
 
+    // The block the next draws take their numbers from, and the place in it of the next one: the
+    // end of the block while a new block, or a test's script, comes first. A caller that settles
+    // draws from the numbers themselves passes them by.
+    const TwisterBlocks::Block& Numbers() const { return random_.numbers_.Numbers(); }
+    std::size_t Place() const { return next_; }
+    void Pass(std::size_t count) { next_ += count; }
+
    private:
     // The generator's own draws, for the end of a block and a redraw, with the place handed over.
     template <typename Draw>

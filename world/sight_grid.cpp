@@ -154,14 +154,15 @@ bool SightGrid::FrameIsWalled() const {
 // send a seer near the frame to the shadow pass.
 void SightGrid::FindUnshadowedPositions() {
   static_assert(kRows <= 64);
+  constexpr uint64_t kEveryRow = (uint64_t{1} << kRows) - 1;
+  constexpr uint64_t kFrameRows = 1 | uint64_t{1} << (kRows - 1);
   bool framed = FrameIsWalled();
   std::array<uint64_t, kColumns> wallRows{};
   for (int column = 1; column <= kColumns; ++column) {
-    for (int row = 1; row <= kRows; ++row) {
-      bool onFrame = column == 1 || column == kColumns || row == 1 || row == kRows;
-      uint64_t wall = (Flags(column, row) & kShowsWall) != 0 && !(framed && onFrame);
-      wallRows[static_cast<std::size_t>(column - 1)] |= wall << (row - 1);
-    }
+    bool frameColumn = column == 1 || column == kColumns;
+    uint64_t walls = WallRows(column);
+    if (framed) walls &= frameColumn ? 0 : ~kFrameRows;
+    wallRows[static_cast<std::size_t>(column - 1)] = walls;
   }
   for (int x = 1; x <= kColumns; ++x) {
     uint64_t near = 0;
@@ -170,8 +171,19 @@ void SightGrid::FindUnshadowedPositions() {
       near |= wallRows[static_cast<std::size_t>(column - 1)];
     }
     for (int spread = 1; spread < 8; spread *= 2) near |= near << spread | near >> spread;
-    for (int y = 1; y <= kRows; ++y) unshadowed_[Position(x, y)] = (near >> (y - 1) & 1) == 0;
+    unshadowedRows_[static_cast<std::size_t>(x - 1)] = ~near & kEveryRow;
   }
+}
+
+// The column's flags lie one row after another by column: eight rows are tested at a time.
+uint64_t SightGrid::WallRows(int column) const {
+  const uint8_t* rows = &byColumn_[ColumnIndex(column, 1)];
+  uint64_t walls = 0;
+  for (int row = 0; row < kRows; row += 8) {
+    uint64_t eight = NonZeroBytes(LoadWord(rows + row) & kShowsWall * kEveryByte);
+    walls |= eight << row;
+  }
+  return walls & ((uint64_t{1} << kRows) - 1);
 }
 
 // Each run is copied sixteen bytes at a time, its tail overwritten by the next run, so that every
@@ -253,7 +265,7 @@ ScanSet SightGrid::WorkOutSeenCells(const ScanFlags& flags) const {
 }
 
 const ScanSet* SightGrid::KeptSeenFrom(int x, int y, const ScanFlags& flags) const {
-  if (unshadowed_[Position(x, y)]) return nullptr;
+  if ((unshadowedRows_[static_cast<std::size_t>(x - 1)] >> (y - 1) & 1) != 0) return nullptr;
   uint16_t place = seenPlace_[Position(x, y)];
   if (place == 0) place = KeepSeenCells(Position(x, y), WorkOutSeenCells(flags));
   return &KeptSeenCells(place);
@@ -290,7 +302,7 @@ ScanContents SightGrid::ContentsSeenFrom(int x, int y, uint8_t species, bool mat
 
 bool SightGrid::SameCellsAs(const SightGrid& rebuilt) const {
   if (byRow_ != rebuilt.byRow_ || byColumn_ != rebuilt.byColumn_) return false;
-  if (unshadowed_ != rebuilt.unshadowed_) return false;
+  if (unshadowedRows_ != rebuilt.unshadowedRows_) return false;
   for (std::size_t cell = 0; cell < kCells; ++cell) {
     bool ant = (byRow_[cell] & (kShowsSpecies1 | kShowsSpecies2)) != 0;
     if (ant && seenAnts_[cell] != rebuilt.seenAnts_[cell]) return false;

@@ -183,14 +183,17 @@ class SightGrid {
 
   // Whether every cell of the grid's outer rows and columns is a wall.
   bool FrameIsWalled() const;
+  // The rows of the column's walls, bit row - 1 for a row.
+  uint64_t WallRows(int column) const;
   void FindUnshadowedPositions();
 
   // Whether this processor sorts a scan's flags thirty-two at a time.
   bool sortsThirtyTwoAtATime_;
   FlagCells byRow_{};
   FlagCells byColumn_{};
-  // By Position: no wall in the window around it hides a cell that could show anything.
-  std::array<bool, kPositions> unshadowed_{};
+  // By column, bit y - 1 for row y: no wall in the window around the position hides a cell that
+  // could show anything. A word a column, so that they are found a column at a time.
+  std::array<uint64_t, kColumns> unshadowedRows_{};
   std::array<SeenAnt, kCells> seenAnts_{};
   // The seen cells worked out so far, a page of sets at a time in the order they were worked
   // out, so that a run touches only as much memory as the positions its ants stood on. By

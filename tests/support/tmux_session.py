@@ -7,6 +7,7 @@ colour numbers.
 """
 import os
 import re
+import secrets
 import shlex
 import subprocess
 
@@ -138,7 +139,10 @@ class Session:
     """One tmux server on a private socket, with one pane running `command` in `folder`."""
 
     def __init__(self, name, folder):
-        self.socket = "tarvolin-%s-%d" % (name, os.getpid())
+        # Process numbers come round again (32768 of them here), and a server whose test was
+        # killed outlives it: a name of the process alone can lead a later test into that
+        # server's session, with another program on its screen.
+        self.socket = "tarvolin-%s-%d-%s" % (name, os.getpid(), secrets.token_hex(4))
         self.folder = folder
         self.base = ["tmux", "-u", "-L", self.socket, "-f", "/dev/null"]
 

@@ -63,10 +63,16 @@ inline constexpr auto kSpreadMarks = [] {
   return spread;
 }();
 
+// The nine marks as bytes: the first eight as one word, byte i for mark i, and the ninth.
+struct MarkBytes {
+  uint64_t firstEight;
+  uint8_t ninth;
+};
+
 // Each mark is the lowest value its direction got, worked out for all nine at once: the
 // directions that got each value, less those that got a lower one, spread by table to a byte
 // each (the sets are disjoint, so the bytes add without carrying).
-inline ants::NeighbourMarks MarksOf(const MarksWritten& written) {
+inline MarkBytes MarksOf(const MarksWritten& written) {
   auto got = [&](uint8_t value) {
     return static_cast<uint32_t>(written.bits >> (16 * value)) & 0x1ff;
   };
@@ -76,11 +82,9 @@ inline ants::NeighbourMarks MarksOf(const MarksWritten& written) {
   uint64_t firstEight = kSpreadMarks[ants::MarkBlocked][blocked & 0xff] +
                         kSpreadMarks[ants::MarkEnemy][enemy & 0xff] +
                         kSpreadMarks[ants::MarkKin][kin & 0xff];
-  ants::NeighbourMarks marks;
-  world::StoreWord(marks.data(), firstEight);
-  marks[8] = static_cast<uint8_t>((blocked >> 8) * ants::MarkBlocked +
-                                  (enemy >> 8) * ants::MarkEnemy + (kin >> 8) * ants::MarkKin);
-  return marks;
+  auto ninth = static_cast<uint8_t>((blocked >> 8) * ants::MarkBlocked +
+                                    (enemy >> 8) * ants::MarkEnemy + (kin >> 8) * ants::MarkKin);
+  return {firstEight, ninth};
 }
 
 }  // namespace perception

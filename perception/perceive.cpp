@@ -230,9 +230,13 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   Fearsome facing{&pass.sight.SeenAntAt(pass.centre), pass.fear};
   constexpr uint64_t kNearCells = world::Rings(1, 2).words[0];
   static_assert(world::Rings(1, 2).words[1] == 0);
-  const ScanSet fearsome = contents.fearsome();
-  uint64_t bits = fearsome.words[0];
-  uint64_t corpses = contents.corpses().words[0];
+  // The enemies and corpses are joined a word at a time as each is taken: joined as sets, two
+  // words at once would be read of what the sort wrote a word at a time, a read that waits until
+  // both are written.
+  const ScanSet& enemies = contents.shown[world::ScanContents::kEnemies];
+  const ScanSet& allCorpses = contents.corpses();
+  uint64_t corpses = allCorpses.words[0];
+  uint64_t bits = enemies.words[0] | corpses;
   // While fear is below 30, the sightings of the two first rings go one at a time, up to the one
   // that brings it there; those after it and the rest of the word go with the others.
   std::size_t fearful = 0;
@@ -253,8 +257,8 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   facing.Face(0, bits, corpses);
   // Unrolled, so that no branch waits on which word comes next.
 #pragma GCC unroll 3
-  for (std::size_t word = 1; word < fearsome.words.size(); ++word) {
-    facing.Face(64 * word, fearsome.words[word], contents.corpses().words[word]);
+  for (std::size_t word = 1; word < enemies.words.size(); ++word) {
+    facing.Face(64 * word, enemies.words[word] | allCorpses.words[word], allCorpses.words[word]);
   }
   pass.best = std::max(pass.best, facing.bestEnemy);
   pass.fear = static_cast<uint8_t>(facing.fear);

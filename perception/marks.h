@@ -50,37 +50,40 @@ struct MarksWritten {
   uint64_t bits = 0;
 };
 
-// A set of directions (bit i for MarkIndex i) spread to one byte per direction, each byte the
-// mark's value where its bit is set: for the first eight directions as one word, byte i for
-// bit i, for every byte of bits and each value.
-inline constexpr auto kSpreadMarks = [] {
-  std::array<std::array<uint64_t, 256>, ants::MarkKin + 1> spread{};
-  for (uint64_t value = 0; value < spread.size(); ++value) {
-    for (std::size_t bits = 0; bits < 256; ++bits) {
-      for (std::size_t i = 0; i < 8; ++i) spread[value][bits] |= (bits >> i & 1) * value << 8 * i;
-    }
+// A set of directions (bit i for MarkIndex i) spread to one byte per direction, 1 where its bit
+// is set: for the first eight directions as one word, byte i for bit i.
+inline constexpr auto kSpreadBits = [] {
+  std::array<uint64_t, 256> spread{};
+  for (std::size_t bits = 0; bits < spread.size(); ++bits) {
+    for (std::size_t i = 0; i < 8; ++i) spread[bits] |= uint64_t{bits >> i & 1} << 8 * i;
   }
   return spread;
 }();
 
-// Each mark is the lowest value its direction got, worked out for all nine at once: the
-// directions that got each value, less those that got a lower one, spread by table to a byte
-// each (the sets are disjoint, so the bytes add without carrying).
-inline ants::NeighbourMarks MarksOf(const MarksWritten& written) {
+// The nine marks as bytes: the first eight as one word, byte i for mark i, and the ninth.
+struct MarkBytes {
+  uint64_t firstEight;
+  uint8_t ninth;
+};
+
+// Each mark is the lowest value its direction got, worked out for all nine at once as the two
+// bits of the values: 1 for blocked and kin, 2 for enemy and kin, each value where no lower one
+// was written. Each bit is spread by table to a byte per direction, and the bytes of the two
+// bits add without carrying.
+static_assert(ants::MarkBlocked == 1 && ants::MarkEnemy == 2 && ants::MarkKin == 3);
+
+inline MarkBytes MarksOf(const MarksWritten& written) {
   auto got = [&](uint8_t value) {
     return static_cast<uint32_t>(written.bits >> (16 * value)) & 0x1ff;
   };
   uint32_t blocked = got(ants::MarkBlocked);
-  uint32_t enemy = got(ants::MarkEnemy) & ~blocked;
-  uint32_t kin = got(ants::MarkKin) & ~blocked & ~enemy;
-  uint64_t firstEight = kSpreadMarks[ants::MarkBlocked][blocked & 0xff] +
-                        kSpreadMarks[ants::MarkEnemy][enemy & 0xff] +
-                        kSpreadMarks[ants::MarkKin][kin & 0xff];
-  ants::NeighbourMarks marks;
-  world::StoreWord(marks.data(), firstEight);
-  marks[8] = static_cast<uint8_t>((blocked >> 8) * ants::MarkBlocked +
-                                  (enemy >> 8) * ants::MarkEnemy + (kin >> 8) * ants::MarkKin);
-  return marks;
+  uint32_t enemy = got(ants::MarkEnemy);
+  uint32_t kin = got(ants::MarkKin);
+  uint32_t ones = blocked | (kin & ~enemy);
+  uint32_t twos = (enemy | kin) & ~blocked;
+  uint64_t firstEight = kSpreadBits[ones & 0xff] + 2 * kSpreadBits[twos & 0xff];
+  auto ninth = static_cast<uint8_t>((ones >> 8) + 2 * (twos >> 8));
+  return {firstEight, ninth};
 }
 
 }  // namespace perception

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 
 #include "perception/marks.h"
 #include "perception/perception.h"
 #include "perception/scores.h"
+#include "world/byte_words.h"
 #include "world/sight_grid.h"
 #include "world/vision.h"
 
@@ -228,9 +230,13 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   Fearsome facing{&pass.sight.SeenAntAt(pass.centre), pass.fear};
   constexpr uint64_t kNearCells = world::Rings(1, 2).words[0];
   static_assert(world::Rings(1, 2).words[1] == 0);
-  const ScanSet fearsome = contents.fearsome();
-  uint64_t bits = fearsome.words[0];
-  uint64_t corpses = contents.corpses().words[0];
+  // The enemies and corpses are joined a word at a time as each is taken: joined as sets, two
+  // words at once would be read of what the sort wrote a word at a time, a read that waits until
+  // both are written.
+  const ScanSet& enemies = contents.shown[world::ScanContents::kEnemies];
+  const ScanSet& allCorpses = contents.corpses();
+  uint64_t corpses = allCorpses.words[0];
+  uint64_t bits = enemies.words[0] | corpses;
   // While fear is below 30, the sightings of the two first rings go one at a time, up to the one
   // that brings it there; those after it and the rest of the word go with the others.
   std::size_t fearful = 0;
@@ -251,8 +257,8 @@ std::size_t FaceFearsome(const world::ScanContents& contents, Evaluation& pass) 
   facing.Face(0, bits, corpses);
   // Unrolled, so that no branch waits on which word comes next.
 #pragma GCC unroll 3
-  for (std::size_t word = 1; word < fearsome.words.size(); ++word) {
-    facing.Face(64 * word, fearsome.words[word], contents.corpses().words[word]);
+  for (std::size_t word = 1; word < enemies.words.size(); ++word) {
+    facing.Face(64 * word, enemies.words[word] | allCorpses.words[word], allCorpses.words[word]);
   }
   pass.best = std::max(pass.best, facing.bestEnemy);
   pass.fear = static_cast<uint8_t>(facing.fear);
@@ -342,6 +348,21 @@ void MarkBlockedNeighbours(uint8_t blocked, MarksWritten& marks) {
   marks.bits |= directions << (16 * ants::MarkBlocked);
 }
 
+// A perception made of its two words (see Perception), the fields after the first eight marks
+// placed in the second by AtByte: `value` at `offset` of the perception.
+static_assert(sizeof(Perception) == 2 * sizeof(uint64_t) && offsetof(Perception, marks) == 0);
+
+constexpr uint64_t AtByte(std::size_t offset, uint8_t value) {
+  return uint64_t{value} << 8 * (offset - sizeof(uint64_t));
+}
+
+Perception PerceptionOf(uint64_t firstEight, uint64_t rest) {
+  Perception made;
+  world::StoreWord(&made, firstEight);
+  world::StoreWord(reinterpret_cast<uint8_t*>(&made) + sizeof(uint64_t), rest);
+  return made;
+}
+
 }  // namespace
 
 // The evaluation pass, kind by kind rather than cell by cell: what the next cell holds follows no
@@ -361,18 +382,20 @@ Perception Perceive(const ants::Grid& grid, const ants::Ant& ant) {
   std::size_t fearful = FaceFearsome(contents, pass);
   MarkBlockedNeighbours(contents.blockedNeighbours, pass.marks);
   FaceKin(ant, contents, fearful, pass);
-  Perception result;
-  result.fear = pass.fear;
-  result.marks = MarksOf(pass.marks);
-  result.targetDistance = ant.targetDistance;
+  MarkBytes marks = MarksOf(pass.marks);
+  uint64_t rest = AtByte(offsetof(Perception, marks) + 8, marks.ninth) |
+                  AtByte(offsetof(Perception, fear), pass.fear);
   uint8_t net = NetOf(pass.best, pass.agePenalty);
-  if (net == 0) return result;
+  if (net == 0) {
+    rest |= AtByte(offsetof(Perception, targetDistance), ant.targetDistance);
+    return PerceptionOf(marks.firstEight, rest);
+  }
   const ScanCell& target = kFullRingScan[CellOf(pass.best)];
-  result.targetX = static_cast<uint8_t>(ant.x + target.dx);
-  result.targetY = static_cast<uint8_t>(ant.y + target.dy);
-  result.will = net;
-  result.targetDistance = target.ring;
-  return result;
+  rest |= AtByte(offsetof(Perception, targetX), static_cast<uint8_t>(ant.x + target.dx)) |
+          AtByte(offsetof(Perception, targetY), static_cast<uint8_t>(ant.y + target.dy)) |
+          AtByte(offsetof(Perception, will), net) |
+          AtByte(offsetof(Perception, targetDistance), target.ring);
+  return PerceptionOf(marks.firstEight, rest);
 }
 
 }  // namespace perception

@@ -10,8 +10,10 @@ namespace perception {
 // The fields of the ant that a perception sets. Target, will and distance are those of the best
 // sighting; without one the target is (0, 0), the will 0 and the distance the ant's last one.
 // The marks come first: the first eight of them, made as one word, are the first word of a
-// perception handed back in registers.
-struct Perception {
+// perception handed back in registers, and the rest, made as a word too, is the second. Aligned
+// as words, a perception is copied as words: any other way the second word is written to memory
+// in pieces and read back whole, a read that must wait until every piece is written.
+struct alignas(8) Perception {
   ants::NeighbourMarks marks{};
   uint8_t targetX = 0;
   uint8_t targetY = 0;

@@ -29,8 +29,7 @@ constexpr int BitOf(uint8_t flag) {
   return std::countr_zero(flag);
 }
 
-// Each plane cut down to the cells `within`, unless that is every cell: a word in a register taken
-// from each as it is made, rather than the planes made whole and cut down apart.
+// Each plane cut down to the cells `within`, unless that is every cell (nullptr).
 template <std::size_t kCount>
 inline void KeepWithin(FlagPlanes<kCount>& planes, const ScanSet* within) {
   if (within == nullptr) return;
@@ -72,37 +71,69 @@ __attribute__((target("avx2"))) uint32_t TopsOfThirtyTwo(__m256i cells) {
   }
 }
 
+// The wide sorts cut each part of a word down to the cells kept as it is made, in a register.
+// Made whole and cut down after, the planes were written a word at a time and read back four
+// words at once, a read that waits until the words are written. Every cell is kept as a set of
+// all ones, whose cutting down the compiler leaves out.
+constexpr std::array<uint64_t, 4> kEveryBit = {~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0},
+                                               ~uint64_t{0}};
+
+// GCC would gather the words of two planes into vector registers to cut them down, with more
+// moves than the cutting saves; the wide sorts keep their words in general registers.
+#if defined(__clang__)
+#define TARVOLIN_WORDS_IN_GENERAL_REGISTERS
+#else
+#define TARVOLIN_WORDS_IN_GENERAL_REGISTERS __attribute__((optimize("no-tree-slp-vectorize")))
+#endif
+
 template <uint8_t... kFlags>
-FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(const ScanFlags& flags, const ScanSet* within) {
+[[gnu::always_inline]] inline TARVOLIN_WORDS_IN_GENERAL_REGISTERS FlagPlanes<sizeof...(kFlags)>
+SixteenAtATimeWithin(const ScanFlags& flags, const std::array<uint64_t, 4>& keep) {
   static_assert(kScanCells % 16 == 0 && 64 % 16 == 0);
   FlagPlanes<sizeof...(kFlags)> planes;
 #pragma GCC unroll 14
   for (std::size_t first = 0; first < kScanCells; first += 16) {
     __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&flags[first]));
     std::size_t plane = 0;
-    ((planes[plane++].words[first / 64] |= uint64_t{TopsOfSixteen<kFlags>(cells)} << (first % 64)),
+    ((planes[plane++].words[first / 64] |=
+      (uint64_t{TopsOfSixteen<kFlags>(cells)} << (first % 64)) & keep[first / 64]),
      ...);
   }
-  KeepWithin(planes, within);
   return planes;
 }
 
 template <uint8_t... kFlags>
-__attribute__((target("avx2"))) FlagPlanes<sizeof...(kFlags)> PlanesThirtyTwoAtATime(
+TARVOLIN_WORDS_IN_GENERAL_REGISTERS FlagPlanes<sizeof...(kFlags)> PlanesSixteenAtATime(
     const ScanFlags& flags, const ScanSet* within) {
+  return within == nullptr ? SixteenAtATimeWithin<kFlags...>(flags, kEveryBit)
+                           : SixteenAtATimeWithin<kFlags...>(flags, within->words);
+}
+
+template <uint8_t... kFlags>
+[[gnu::always_inline]] inline __attribute__((target("avx2")))
+TARVOLIN_WORDS_IN_GENERAL_REGISTERS FlagPlanes<sizeof...(kFlags)>
+ThirtyTwoAtATimeWithin(const ScanFlags& flags, const std::array<uint64_t, 4>& keep) {
   static_assert(kScanCells % 32 == 0);
   FlagPlanes<sizeof...(kFlags)> planes;
 #pragma GCC unroll 7
   for (std::size_t first = 0; first < kScanCells; first += 32) {
     __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&flags[first]));
     std::size_t plane = 0;
-    ((planes[plane++].words[first / 64] |= uint64_t{TopsOfThirtyTwo<kFlags>(cells)}
-                                           << (first % 64)),
+    ((planes[plane++].words[first / 64] |=
+      (uint64_t{TopsOfThirtyTwo<kFlags>(cells)} << (first % 64)) & keep[first / 64]),
      ...);
   }
-  KeepWithin(planes, within);
   return planes;
 }
+
+template <uint8_t... kFlags>
+__attribute__((target("avx2"))) TARVOLIN_WORDS_IN_GENERAL_REGISTERS FlagPlanes<sizeof...(kFlags)>
+PlanesThirtyTwoAtATime(const ScanFlags& flags, const ScanSet* within) {
+  return within == nullptr ? ThirtyTwoAtATimeWithin<kFlags...>(flags, kEveryBit)
+                           : ThirtyTwoAtATimeWithin<kFlags...>(flags, within->words);
+}
+
+#undef TARVOLIN_WORDS_IN_GENERAL_REGISTERS
 
 #endif
 

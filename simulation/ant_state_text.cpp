@@ -63,22 +63,53 @@ AntStateText FormatAntState(const ants::Ant& ant, AntStateLine line) {
   return out;
 }
 
+// The fields a record prints, all read before the first of its text is written: any write of
+// text might change the ant, for all the compiler knows, so that a field read after one is read
+// back from the ant's memory, where the turn's perception may not have done storing its target,
+// will and distance, which the read must then wait on. The marks are read whole, as they were
+// stored, which takes no wait.
+struct PrintedFields {
+  explicit PrintedFields(const ants::Ant& ant)
+      : species(ant.species),
+        x(ant.x),
+        y(ant.y),
+        targetX(ant.targetX),
+        targetY(ant.targetY),
+        will(ant.will),
+        targetDistance(ant.targetDistance),
+        female(ant.female()),
+        age(ant.age()),
+        energy(ant.energy()) {}
+
+  uint8_t species;
+  uint8_t x;
+  uint8_t y;
+  uint8_t targetX;
+  uint8_t targetY;
+  uint8_t will;
+  uint8_t targetDistance;
+  uint8_t female;
+  uint8_t age;
+  uint8_t energy;
+};
+
 template <AntStateLine kLine>
 char* WriteAntState(char* end, const ants::Ant& ant) {
+  const PrintedFields fields(ant);
   end = AppendFixed<"druh">(end);
   const StateNumbers& n = kNumbers;
-  end = AppendNumberInText(end, n.species, n.withFive, ant.species);
-  end = AppendNumberInText(end, n.x, n.withFive, ant.x);
-  end = AppendNumberInText(end, n.y, n.withTwo, ant.y);
-  end = AppendNumberInText(end, n.targetX, n.withFive, ant.targetX);
-  end = AppendNumberInText(end, n.targetY, n.withFive, ant.targetY);
-  end = AppendNumberInText(end, n.will, n.withFive, ant.will);
+  end = AppendNumberInText(end, n.species, n.withFive, fields.species);
+  end = AppendNumberInText(end, n.x, n.withFive, fields.x);
+  end = AppendNumberInText(end, n.y, n.withTwo, fields.y);
+  end = AppendNumberInText(end, n.targetX, n.withFive, fields.targetX);
+  end = AppendNumberInText(end, n.targetY, n.withFive, fields.targetY);
+  end = AppendNumberInText(end, n.will, n.withFive, fields.will);
   end = AppendFixed<"alenost:">(end);
-  end = AppendNumberInText(end, n.targetDistance, n.withFive, ant.targetDistance);
+  end = AppendNumberInText(end, n.targetDistance, n.withFive, fields.targetDistance);
   end = AppendFixed<"cka:">(end);
-  end = AppendNumberInText(end, n.female, n.withFive, ant.female());
-  end = AppendNumberInText(end, n.age, n.withFive, ant.age());
-  end = AppendNumberInText(end, n.energy, n.withFive, ant.energy());
+  end = AppendNumberInText(end, n.female, n.withFive, fields.female);
+  end = AppendNumberInText(end, n.age, n.withFive, fields.age);
+  end = AppendNumberInText(end, n.energy, n.withFive, fields.energy);
   end = kLine == AntStateLine::Screen ? AppendFixed<" odstup:">(end) : AppendFixed<"odstup:">(end);
   return AppendMarks(end, ant.marks);
 }

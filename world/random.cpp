@@ -61,8 +61,9 @@ namespace {
 
 TwisterBlocks::Width TwisterBlocks::Widest() {
 #if defined(__x86_64__)
-  static const Width widest = tarvolin_runs_avx2() ? Width::kEight : Width::kFour;
-  return widest;
+  // Asked every time rather than kept: the C library answers from what it found at the start,
+  // and the world's libraries keep no data of their own.
+  return tarvolin_runs_avx2() ? Width::kEight : Width::kFour;
 #else
   return Width::kFour;
 #endif

@@ -16,13 +16,18 @@ from process_rate import headless_command, log_records, scratch_folder
 
 
 def instructions(command, folder):
-    """The instructions the program ran, from its start to its end."""
+    """Runs the program under callgrind, from its start to its end; gives the file of its counts."""
     log = os.path.join(folder, "zazn.txt")
     if os.path.exists(log):
         os.remove(log)
     counts = os.path.join(folder, "callgrind.out")
     subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + counts] + command,
                    cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return counts
+
+
+def total(counts):
+    """The instructions the program ran."""
     with open(counts) as text:
         for line in text:
             if line.startswith("summary:") or line.startswith("totals:"):
@@ -30,7 +35,10 @@ def instructions(command, folder):
     raise SystemExit("callgrind gave no total")
 
 
-def main():
+def idle_and_whole(measure):
+    """The command line of the counting scripts (PROGRAM MAP [TURNS] [--seed N]), a 0-turn run and
+    one of TURNS turns under callgrind, `measure` of the counts of each, and the ant-turns of the
+    longer one."""
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
     parser.add_argument("map")
@@ -39,9 +47,14 @@ def main():
     args = parser.parse_args()
     program = os.path.realpath(args.program)
     with scratch_folder(args.map) as folder:
-        idle = instructions(headless_command(program, args.seed, 0), folder)
-        whole = instructions(headless_command(program, args.seed, args.turns), folder)
+        idle = measure(instructions(headless_command(program, args.seed, 0), folder))
+        whole = measure(instructions(headless_command(program, args.seed, args.turns), folder))
         records = log_records(os.path.join(folder, "zazn.txt"))
+    return idle, whole, records
+
+
+def main():
+    idle, whole, records = idle_and_whole(total)
     print(f"ant-turns            {records}")
     print(f"0-turn run           {idle} instructions")
     print(f"whole run            {whole} instructions")

@@ -10,14 +10,11 @@ records. Perception is Perceive and what is inlined into it (the sight grid's co
 shadow pass); the record is the turn log's code, its text pieces and their copies; the action
 and the walk are the rest of the walk (the action, the grid's moves, the draws, the food drop).
 """
-import argparse
-import os
 import re
 import subprocess
 from collections import defaultdict
 
-from instruction_count import instructions
-from process_rate import headless_command, log_records, scratch_folder
+from instruction_count import idle_and_whole
 
 LINE = re.compile(r"\s*([\d,]+)\s+\([^)]*\)\s+([^:]*):(.*)")
 
@@ -52,20 +49,7 @@ def parts(counts):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    parser.add_argument("map")
-    parser.add_argument("turns", type=int, nargs="?", default=28)
-    parser.add_argument("--seed", default="1")
-    args = parser.parse_args()
-    program = os.path.realpath(args.program)
-    with scratch_folder(args.map) as folder:
-        counts = os.path.join(folder, "callgrind.out")
-        instructions(headless_command(program, args.seed, 0), folder)
-        idle = parts(counts)
-        instructions(headless_command(program, args.seed, args.turns), folder)
-        whole = parts(counts)
-        records = log_records(os.path.join(folder, "zazn.txt"))
+    idle, whole, records = idle_and_whole(parts)
     for name in ("perception", "action and the walk", "the record", "other"):
         print("%-20s %6.0f per ant-turn" % (name, (whole[name] - idle[name]) / records))
 

@@ -98,14 +98,14 @@ else()
   tarvolin_report_missing(dpkg-shlibdeps dpkg-dev
                           "the Debian package does not name the libraries it depends on")
 endif()
-# A package links nothing of the system's in: cpack refuses a build that has the C++ run-time
-# linked in, before it packs anything, and names the preset that loads it.
+# A package links nothing of the system's in: cpack refuses a build that has the run-time
+# libraries linked in, before it packs anything, and names the preset that loads them.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackRuntimeCheck.cmake)
 file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [[
-if("@TARVOLIN_LINKED_CXX_RUNTIME@" STREQUAL "ON")
-  message(FATAL_ERROR "this build has the C++ run-time linked in, which a Debian package must "
-                      "load from the system instead; make the package from the package preset: "
-                      "cmake --preset package && cmake --build --preset package")
+if("@TARVOLIN_LINKED_RUNTIME@" STREQUAL "ON")
+  message(FATAL_ERROR "this build has the run-time libraries linked in, which a Debian package "
+                      "must load from the system instead; make the package from the package "
+                      "preset: cmake --preset package && cmake --build --preset package")
 endif()
 ]])
 include(CPack)

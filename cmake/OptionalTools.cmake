@@ -55,7 +55,7 @@ tarvolin_tool(/usr/bin/time TARVOLIN_GNU_TIME time "the peak memory test is skip
 
 find_program(TARVOLIN_VALGRIND valgrind)
 tarvolin_tool(valgrind TARVOLIN_VALGRIND valgrind
-              "the leak test outside the sanitizer build is skipped")
+              "the leak test of a build that loads the system's libraries is skipped")
 
 find_program(TARVOLIN_MAN man)
 tarvolin_tool(man TARVOLIN_MAN man-db "the test that renders the manual pages is skipped")

@@ -306,7 +306,7 @@ def address_space_stop(shell, program):
     tried upward from one too small to load the program: what the program gets done under a
     limit does not grow evenly with it, since the loader and the heap take memory in steps, so a
     halving search can step over every limit that would do."""
-    for limit in range(4500000, 16000000, 50000):
+    for limit in range(2500000, 16000000, 50000):
         shell.put_map(ALL_ANTS)
         shell.start("--seed %d --delay 0" % SEED, "memory", prefix="prlimit --as=%d " % limit)
         titled = False

@@ -2,7 +2,7 @@
 """Memory over long runs, at exit and when it runs out. A headless run of 100 000 turns must peak
 no higher than one of 10 000 turns, and must log every turn; a run that ends normally must leave
 no leak, checked by LeakSanitizer when the program was built with the sanitizers and by valgrind
-otherwise; a run that runs out of memory, wherever that happens, stops with the run-time error
+when it loads the system's C library; a run that runs out of memory, wherever that happens, stops with the run-time error
 report 203. Usage: memory_test.py PATH_TO_TARVOLIN [--sanitized]
 """
 import os
@@ -95,9 +95,10 @@ class LeakAtExit(unittest.TestCase):
                 self.assertEqual(fault_run.count_turns(fault_run.read(folder, LOG_NAME)), turns)
 
 
-# Address-space limits from where the program's libraries no longer load to where the whole run
-# fits, so that memory runs out at every point of the start-up and of the first turns.
-ADDRESS_SPACE_LIMITS = range(4000000, 12000000, 50000)
+# Address-space limits from where the program no longer loads (a program linked whole loads under
+# 3 MB) to where the whole run fits, so that memory runs out at every point of the start-up and
+# of the first turns.
+ADDRESS_SPACE_LIMITS = range(3000000, 12000000, 50000)
 LOADER_FAILED = 127
 
 

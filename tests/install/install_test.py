@@ -7,8 +7,9 @@ Cases:
   man_pages        man renders both pages without a warning, with every option of --help
   completions      bash completes both programs' options and values from their completions
   readme_examples  the README's sh examples, run as written with only PREFIX/bin added to PATH
-  linkage          both programs link the C++ run-time alike; a build that has it linked in is
-                   refused by cpack, which names the package preset
+  linkage          both programs link alike; a build that has the run-time libraries linked in
+                   loads none and is position-independent, and cpack refuses it, naming the
+                   package preset
   debian_package   the package preset's build, and a .deb that cpack makes of it, holding the
                    same files, whose programs run and load the system's C++ run-time
   lintian          lintian finds nothing in that .deb
@@ -424,6 +425,10 @@ def loads_cxx_runtime(program):
     return "libstdc++.so.6" in needed_libraries(program)
 
 
+def position_independent(program):
+    return re.search(r"Type:\s+DYN ", run(["readelf", "-h", program]).stdout.decode()) is not None
+
+
 @CASES.case()
 def test_linkage(arguments):
     programs = [os.path.join(arguments.build, "driver", "tarvolin"),
@@ -434,13 +439,17 @@ def test_linkage(arguments):
     if loaded[0]:
         print("passed: this build loads the system's C++ run-time (no package refusal to check)")
         return
+    for program in programs:
+        check(needed_libraries(program) == [] and position_independent(program),
+              "%s, linked whole, loads %s or is not position-independent"
+              % (program, needed_libraries(program)))
     folder = package_folder(arguments) + "-refused"
     shutil.rmtree(folder, ignore_errors=True)
     done = run([arguments.cpack, "-G", "DEB", "--config",
                 os.path.join(arguments.build, "CPackConfig.cmake"), "-B", folder])
     said = done.stdout.decode() + done.stderr.decode()
     check(done.returncode != 0 and "cmake --preset package" in " ".join(said.split()),
-          "cpack packed a build with the C++ run-time linked in: %s" % said)
+          "cpack packed a build with the run-time libraries linked in: %s" % said)
     made = [name for _, _, names in os.walk(folder) for name in names if name.endswith(".deb")]
     check(made == [], "cpack refused, yet made %s" % made)
 

@@ -144,6 +144,59 @@ TEST_F(TextFileTest, AWriteCutShortIsTakenBackToTheLastWholeFlush) {
   EXPECT_EQ(Contents(path), std::string(60, 'a') + std::string(20, 'c'));
 }
 
+// Room the file takes on the disk past the blocks that its bytes fill.
+long long RoomPastTheEnd(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0);
+  long long filled =
+      (status.st_size + status.st_blksize - 1) / status.st_blksize * status.st_blksize;
+  return static_cast<long long>(status.st_blocks) * 512 - filled;
+}
+
+// Whether the folder's file system reserves room ahead of a file's end.
+bool ReservesAhead(const std::string& folder) {
+  std::string probe = folder + "/probe";
+  int descriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0666);
+  bool reserves = ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, 1 << 20) == 0;
+  ::close(descriptor);
+  ::unlink(probe.c_str());
+  return reserves;
+}
+
+TEST_F(TextFileTest, ALongFileHasRoomReservedAheadAndNoneLeftPastItsEndAtTheClose) {
+  const std::string path = PathOf("zazn.txt");
+  std::string written;
+  TextFile file;
+  CreateForWriting(file, path, numbers);
+  for (char piece = 'a'; piece < 'e'; ++piece) {
+    std::string turn(100 * 1024, piece);
+    FlushText(file, turn);
+    written += turn;
+  }
+  // A small file is never reserved for; this one is past its first large piece.
+  if (ReservesAhead(folder_)) {
+    EXPECT_GT(RoomPastTheEnd(path), 512 * 1024);
+  }
+  CloseFile(file);
+  EXPECT_EQ(Contents(path), written);
+  EXPECT_EQ(RoomPastTheEnd(path), 0);
+}
+
+TEST_F(TextFileTest, AWriteCutShortGivesBackTheRoomReservedAhead) {
+  const std::string path = PathOf("zazn.txt");
+  EXPECT_EXIT(WithFileSizeLimit(700 * 1024,
+                                [&] {
+                                  TextFile file;
+                                  CreateForWriting(file, path, numbers);
+                                  FlushText(file, std::string(300 * 1024, 'a'));
+                                  FlushText(file, std::string(300 * 1024, 'b'));
+                                  FlushText(file, std::string(300 * 1024, 'c'));
+                                }),
+              ::testing::ExitedWithCode(kWriteError), "Runtime error 101 at 0003:");
+  EXPECT_EQ(Contents(path), std::string(300 * 1024, 'a') + std::string(300 * 1024, 'b'));
+  EXPECT_EQ(RoomPastTheEnd(path), 0);
+}
+
 TEST_F(TextFileTest, AReplacementCutShortLeavesTheOldFileAndNoTemporaryOne) {
   const std::string path = Make("mapa.txt", "the old map");
   EXPECT_EXIT(WithFileSizeLimit(1000,

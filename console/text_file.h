@@ -32,7 +32,8 @@ struct TextFile {
   // its own writes move on; -1 where the system is asked before each write: a file appended to
   // (another writer may have lengthened it), a pipe or a device.
   off_t ownLength = -1;
-  // How far the disk space reserved for a file of the run's own reaches (see FlushText).
+  // How far the disk space reserved ahead of a long file's writes reaches; what lies past the
+  // file's end is given back at the close.
   off_t reservedEnd = 0;
   // The run-time error report names a file by this number (see FileNumbers).
   uint16_t number = 0;

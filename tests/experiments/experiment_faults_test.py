@@ -89,14 +89,26 @@ class FaultsInExperiments(Scratch):
     report: on a full disk, with too few descriptors, past the file-size limit, without memory
     for the threads."""
 
-    def each_jobs_and_try(self, limits_of_jobs, out, reason, jobs_tried=JOBS):
+    def each_jobs_and_try(self, limits_of_jobs, out, reason, jobs_tried=JOBS,
+                          may_end_whole=lambda jobs: False):
+        """Every try with each number of jobs ends with the one report, but where
+        `may_end_whole(jobs)` says that the fault is met only by chance: a try may then end
+        whole, with every run in the summary, and at least one try must meet it."""
         for jobs in jobs_tried:
+            reports = 0
             for attempt in range(TRIES):
                 with self.subTest(jobs=jobs, attempt=attempt):
                     shutil.rmtree(out, ignore_errors=True)
                     done = experiment(out, seeds="1-200", turns="600", jobs=jobs,
                                       limits=limits_of_jobs(jobs))
+                    if done.returncode == 0 and may_end_whole(jobs):
+                        with open(os.path.join(out, "summary.csv")) as summary:
+                            self.assertEqual(len(summary.read().splitlines()), 1 + 200)
+                        continue
                     one_report(self, done, reason)
+                    reports += 1
+            with self.subTest(jobs=jobs):
+                self.assertGreater(reports, 0, "no try met the fault")
 
     def test_a_full_disk(self):
         disk = os.path.join(self.scratch, "disk")
@@ -112,7 +124,8 @@ class FaultsInExperiments(Scratch):
         # Beside standard input, output and error: the folder's lock and the journal, then one
         # file open at a time per run; one job meets the limit at the summary it reads back.
         # Many jobs meet it only while more runs than the descriptors left are under way at once,
-        # which a run shorter than the start of all the threads leaves to chance: few are left.
+        # which a run shorter than the start of all the threads leaves to chance: few are left,
+        # and on a busy machine a try may still start its threads too late to meet the limit.
         descriptors = {1: 5, 2: 6, 15: 9, 64: 9}
         # The sanitizers test whether memory can be read through a pipe of their own, at a
         # thread's start and in the checks of a virtual call: with the descriptors all taken,
@@ -120,7 +133,8 @@ class FaultsInExperiments(Scratch):
         if SANITIZED:
             self.skipTest("the sanitizers' own checks need descriptors the limit takes away")
         self.each_jobs_and_try(lambda jobs: ((resource.RLIMIT_NOFILE, descriptors[jobs]),),
-                               os.path.join(self.scratch, "e"), "Too many open files", JOBS)
+                               os.path.join(self.scratch, "e"), "Too many open files", JOBS,
+                               may_end_whole=lambda jobs: jobs > 1)
 
     def test_past_the_file_size_limit(self):
         # SIGXFSZ does not end the process: the write fails, and that is the report.

@@ -127,6 +127,10 @@ ScanSet CastShadows(const ScanSet& walls) {
   return hidden;
 }
 
+// A column's rows as the bits of a word, bit row - 1 for a row.
+static_assert(kRows <= 64);
+constexpr uint64_t kEveryRow = (uint64_t{1} << kRows) - 1;
+
 }  // namespace
 
 void SightGrid::WallsChanged() {
@@ -153,8 +157,6 @@ bool SightGrid::FrameIsWalled() const {
 // show nothing (see ShadowsLieOnTheirWallsSide). Most maps have one, and then only inner walls
 // send a seer near the frame to the shadow pass.
 void SightGrid::FindUnshadowedPositions() {
-  static_assert(kRows <= 64);
-  constexpr uint64_t kEveryRow = (uint64_t{1} << kRows) - 1;
   constexpr uint64_t kFrameRows = 1 | uint64_t{1} << (kRows - 1);
   bool framed = FrameIsWalled();
   std::array<uint64_t, kColumns> wallRows{};
@@ -183,7 +185,7 @@ uint64_t SightGrid::WallRows(int column) const {
     uint64_t eight = NonZeroBytes(LoadWord(rows + row) & kShowsWall * kEveryByte);
     walls |= eight << row;
   }
-  return walls & ((uint64_t{1} << kRows) - 1);
+  return walls & kEveryRow;
 }
 
 // Each run is copied sixteen bytes at a time, its tail overwritten by the next run, so that every
